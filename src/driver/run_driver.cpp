@@ -1,0 +1,141 @@
+// The run driver: one pass from the initial tables through the menu to exactly one job.
+#include "driver/run_driver.h"
+
+#include <exception>
+#include <string>
+
+#include "SEXAM/exam_printing.h"
+#include "SMENU/mainframe_job.h"
+#include "SMENU/menu.h"
+#include "SRCDCHK/grading.h"
+#include "versions/random.h"
+
+namespace mcexam {
+
+namespace {
+
+bool Columns(const Text<9>& name, int last, std::string_view upper, std::string_view lower) {
+  std::string_view c = name(1, last);
+  return c == upper || c == lower;
+}
+
+void ExamJob(Run& run) {
+  run.tab.JMODE = 0;
+  PrintExams(run, run.par.NEXAM, run.par.NQ);
+  run.rec.write(10, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+                " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP");
+}
+
+void GradingJob(Run& run) {
+  RunParams& p = run.par;
+  run.tab.JMODE = 1;
+  PrintExams(run, 0, p.NQ);
+  RCDCHK(run, p.NEXAM, p.NQ, p.IANSF);
+  if (p.JOBNAM(7, 9) == "RMW" || p.JOBNAM(7, 9) == "rmw") run.tab.IRMW = 1;
+  if (run.tab.IRMW == 1) {
+    run.rec.write(12,
+                  "(' SCORES ARE NUMBER RIGHT - NUMBER WRONG DIVIDED BY',I2,/,' BLANKS ARE NOT "
+                  "PART OF THE NUMBER WRONG, BUT ARE PART OF THE',/,' NUMBER RIGHT WHEN THE "
+                  "CORRECT ANSWER IS NO ANSWER.')",
+                  4);
+  } else {
+    run.rec.write(12, "(' THE SCORES BELOW ARE THE NUMBER OF RIGHT ANSWERS')");
+  }
+  RanSet(run.rng, p.IX, p.IY);
+  GradeAnswerSheets(run, p.NEXAM, p.NQ, p.IANSF);
+}
+
+void ProofJob(Run& run) {
+  ExamTables& t = run.tab;
+  Records& io = run.rec;
+  t.JMODE = -1;
+  io.write(11, "(' CORRECT ANSWERS ON THE PROOF')");
+  PrintExams(run, 0, run.par.NQ);
+  io.write_free(kScreen, " RETURNED FROM MAKING PROOF");
+  if (t.NCQ != 0) {
+    io.write(12,
+             "('0THE FOLLOWING QUESTIONS, NUMBERED IN THE ORDER OF THEIR APPEARANCE ON THE "
+             "ABOVE LIST,',/,' HAVE BEEN FLAGGED AS CONTINUATION QUESTIONS: ',(29I3))",
+             ints(t.ICQ.slice(1, t.NCQ)));
+  }
+  if (t.NTYPE != 0) {
+    for (int unit : {12, 11})
+      io.write(unit,
+               "(' FOLLOWING GROUPS OF QUESTIONS WILL BE SELECTED',/,' AS ONE GROUP FROM EACH "
+               "TYPE')");
+    Table<int, kMaxFollowers + 1> KO;
+    for (int IT = 1; IT <= t.NTYPE; ++IT) {
+      for (int unit : {12, 11}) io.write(unit, "(' TYPE ',I3)", IT);
+      for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
+        KO(1) = t.IRQ(IG, IT);
+        for (int J = 1; J <= t.IRCQ(IT); ++J) KO(J + 1) = t.IRQ(IG, IT) + J;
+        for (int unit : {12, 11})
+          io.write(unit, "(' Q#S ',20I3)", ints(KO.slice(1, t.IRCQ(IT) + 1)));
+      }
+    }
+  }
+  if (run.par.NEXAM <= 1) return;
+  // Printing the proof drew nothing from the generator, so these versions are those of a
+  // separate exam job with the same seeds.
+  ExamJob(run);
+}
+
+}  // namespace
+
+void RunJob(Run& run) {
+  RunParams& p = run.par;
+  p.IRESV = 0;
+  // Both seeds odd: an even seed is raised by one, whatever its sign.
+  p.IX = 2 * (p.IX / 2) + 1;
+  p.IY = 2 * (p.IY / 2) + 1;
+  run.tab.IRMW = 0;
+  p.NDBLSP = run.tab.SGLSPC == 'Y' ? 0 : 1;
+  run.rec.write(11, "(9I7)", p.IX, p.IY, p.NEXAM, p.NQ, p.IRESV, run.tab.IALPHA, p.NDBLSP,
+                p.IANSF);
+  run.rec.write(11, "(A)", p.JOBNAM);
+  RanSet(run.rng, p.IX, p.IY);
+
+  const Text<9>& job = p.JOBNAM;
+  if (Columns(job, 3, "TOL", "tol")) {
+    WriteMainframeJob(run, p.QFNAME, p.IX, p.IY, p.NDBLSP, p.NQ, p.NEXAM, p.JOBNAM);
+  } else if (Columns(job, 4, "EXAM", "exam")) {
+    ExamJob(run);
+  } else if (Columns(job, 5, "GRADE", "grade")) {
+    GradingJob(run);
+  } else if (Columns(job, 5, "PROOF", "proof")) {
+    ProofJob(run);
+  } else {
+    run.rec.write(kScreen, "(' NO OPTIONS')");
+    run.rec.write(12, "(' NO OPTIONS')");
+  }
+}
+
+void RunDriver(Run& run) {
+  run.tab.SetRunStartValues();
+  RunMenu(run);
+  RunJob(run);
+}
+
+int RunProgram(Run& run) {
+  int status = exit_status::kOk;
+  try {
+    RunDriver(run);
+  } catch (const RunEnded& e) {
+    status = e.status;
+  } catch (const std::exception& e) {
+    // A fault of the program itself, never of its input: report it and stop cleanly.
+    status = exit_status::kInternalError;
+    try {
+      run.rec.write_free(kScreen, " INTERNAL ERROR: ", e.what());
+    } catch (...) {
+    }
+  }
+  try {
+    run.rec.close_all();
+  } catch (const RunEnded& e) {
+    if (status == exit_status::kOk) status = e.status;
+  }
+  return status;
+}
+
+}  // namespace mcexam

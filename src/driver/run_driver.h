@@ -1,0 +1,19 @@
+// The run driver: initial values, the menu, the run-parameter record, seeding and one job.
+#pragma once
+
+#include "driver/run.h"
+
+namespace mcexam {
+
+// The whole run: tables, menu, then the job chosen there. Ends by throwing RunEnded or by
+// returning when the job is done.
+void RunDriver(Run& run);
+
+// Everything after the menu: the reserved field, odd seeds, the run-parameter record on
+// unit 11, seeding and the dispatch on the job name.
+void RunJob(Run& run);
+
+// Runs the driver and turns the way the run ended into an exit status, closing all files.
+int RunProgram(Run& run);
+
+}  // namespace mcexam

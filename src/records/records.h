@@ -1,0 +1,321 @@
+// The record layer: every file, listing and console line of the program goes through it.
+// Records are stated as layouts such as "(' TYPE ',I3)"; the layer parses each layout once
+// and turns items into fixed columns and back, on units addressed by number.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "records/fixed_text.h"
+#include "records/one_based.h"
+
+namespace mcexam {
+
+// Thrown to end the run from anywhere below main; main closes the files and exits with
+// `status`. Tests catch it and look at what was written.
+struct RunEnded {
+  int status;
+};
+
+namespace exit_status {
+inline constexpr int kOk = 0;           // the run did its job (or the user stopped it)
+inline constexpr int kFailed = 1;       // bad input reported by the program's own messages
+inline constexpr int kRecordError = 2;  // end of file, unreadable field or I/O failure
+inline constexpr int kInternalError = 70;  // a fault of the program itself
+}  // namespace exit_status
+
+enum class OpenStatus { Old, Unknown, Append };
+enum class ReadStatus { Ok, End, Error };
+
+inline constexpr int kKeyboard = 5;
+inline constexpr int kScreen = 6;
+
+// ---------------------------------------------------------------------------------------
+// Items of a write statement. Scalars convert implicitly; arrays are passed with ints(),
+// shorts(), reals() or chars() so that each element is one item.
+
+struct IntsArg {
+  const std::int32_t* p;
+  int n;
+};
+struct ShortsArg {
+  const std::int16_t* p;
+  int n;
+};
+struct RealsArg {
+  const float* p;
+  int n;
+};
+struct CharsArg {
+  const char* p;
+  int n;
+};
+
+// Items of a read statement: references to the variables to fill.
+struct IntsRef {
+  std::int32_t* p;
+  int n;
+};
+struct ShortsRef {
+  std::int16_t* p;
+  int n;
+};
+struct CharsRef {
+  char* p;
+  int n;
+};
+// ints(), shorts(), reals() and chars() pass every element of an array (or a slice of a
+// table) as one item; on a mutable array they can also be read into.
+inline IntsRef ints(std::span<std::int32_t> s) { return {s.data(), static_cast<int>(s.size())}; }
+inline IntsArg ints(std::span<const std::int32_t> s) {
+  return {s.data(), static_cast<int>(s.size())};
+}
+template <class C>
+  requires std::convertible_to<C&, std::span<std::int32_t>>
+IntsRef ints(C& c) {
+  return ints(std::span<std::int32_t>(c));
+}
+template <class C>
+  requires std::convertible_to<const C&, std::span<const std::int32_t>>
+IntsArg ints(const C& c) {
+  return ints(std::span<const std::int32_t>(c));
+}
+
+inline ShortsRef shorts(std::span<std::int16_t> s) { return {s.data(), static_cast<int>(s.size())}; }
+inline ShortsArg shorts(std::span<const std::int16_t> s) {
+  return {s.data(), static_cast<int>(s.size())};
+}
+template <class C>
+  requires std::convertible_to<C&, std::span<std::int16_t>>
+ShortsRef shorts(C& c) {
+  return shorts(std::span<std::int16_t>(c));
+}
+template <class C>
+  requires std::convertible_to<const C&, std::span<const std::int16_t>>
+ShortsArg shorts(const C& c) {
+  return shorts(std::span<const std::int16_t>(c));
+}
+
+inline RealsArg reals(std::span<const float> s) { return {s.data(), static_cast<int>(s.size())}; }
+
+// Each character is one item (a CHARACTER*1 array).
+inline CharsArg chars(std::string_view s) { return {s.data(), static_cast<int>(s.size())}; }
+inline CharsArg chars(const char* s) { return chars(std::string_view(s)); }
+inline CharsArg chars(const std::string& s) { return chars(std::string_view(s)); }
+template <std::size_t N>
+CharsArg chars(const Text<N>& t) {
+  return {t.data(), static_cast<int>(N)};
+}
+inline CharsRef chars(std::span<char> s) { return {s.data(), static_cast<int>(s.size())}; }
+template <std::size_t N>
+CharsRef chars(Text<N>& t) {
+  return {t.data(), static_cast<int>(N)};
+}
+
+class OutItem {
+ public:
+  enum class Kind : std::uint8_t { Int, Real, Double, Str, Char, Ints, Shorts, Reals, Chars };
+
+  template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
+  OutItem(T v) : kind_(Kind::Int), i_(static_cast<std::int64_t>(v)) {}  // NOLINT
+  OutItem(float v) : kind_(Kind::Real), r_(v) {}                        // NOLINT
+  OutItem(double v) : kind_(Kind::Double), r_(v) {}                     // NOLINT
+  OutItem(char c) : kind_(Kind::Char), ch_(c) {}                        // NOLINT
+  OutItem(std::string_view s) : kind_(Kind::Str), p_(s.data()), n_(static_cast<int>(s.size())) {}  // NOLINT
+  OutItem(const char* s) : OutItem(std::string_view(s)) {}              // NOLINT
+  OutItem(const std::string& s) : OutItem(std::string_view(s)) {}       // NOLINT
+  template <std::size_t N>
+  OutItem(const Text<N>& t) : OutItem(t.view()) {}  // NOLINT
+  OutItem(IntsArg a) : kind_(Kind::Ints), p_(a.p), n_(a.n) {}     // NOLINT
+  OutItem(ShortsArg a) : kind_(Kind::Shorts), p_(a.p), n_(a.n) {}  // NOLINT
+  OutItem(RealsArg a) : kind_(Kind::Reals), p_(a.p), n_(a.n) {}    // NOLINT
+  OutItem(CharsArg a) : kind_(Kind::Chars), p_(a.p), n_(a.n) {}    // NOLINT
+  OutItem(IntsRef a) : kind_(Kind::Ints), p_(a.p), n_(a.n) {}      // NOLINT
+  OutItem(ShortsRef a) : kind_(Kind::Shorts), p_(a.p), n_(a.n) {}  // NOLINT
+  OutItem(CharsRef a) : kind_(Kind::Chars), p_(a.p), n_(a.n) {}    // NOLINT
+
+  Kind kind() const { return kind_; }
+  std::int64_t int_value() const { return i_; }
+  double real_value() const { return r_; }
+  char char_value() const { return ch_; }
+  const void* ptr() const { return p_; }
+  int count() const { return n_; }
+
+ private:
+  Kind kind_;
+  std::int64_t i_ = 0;
+  double r_ = 0;
+  char ch_ = ' ';
+  const void* p_ = nullptr;
+  int n_ = 0;
+};
+
+class InItem {
+ public:
+  enum class Kind : std::uint8_t { Int32, Int16, Real, Str, Ints, Shorts, Chars };
+  InItem(std::int32_t& v) : kind_(Kind::Int32), p_(&v), n_(1) {}  // NOLINT
+  InItem(std::int16_t& v) : kind_(Kind::Int16), p_(&v), n_(1) {}  // NOLINT
+  InItem(float& v) : kind_(Kind::Real), p_(&v), n_(1) {}          // NOLINT
+  InItem(char& c) : kind_(Kind::Str), p_(&c), n_(1) {}            // NOLINT
+  template <std::size_t N>
+  InItem(Text<N>& t) : kind_(Kind::Str), p_(t.data()), n_(static_cast<int>(N)) {}  // NOLINT
+  InItem(IntsRef r) : kind_(Kind::Ints), p_(r.p), n_(r.n) {}        // NOLINT
+  InItem(ShortsRef r) : kind_(Kind::Shorts), p_(r.p), n_(r.n) {}    // NOLINT
+  InItem(CharsRef r) : kind_(Kind::Chars), p_(r.p), n_(r.n) {}      // NOLINT
+
+  Kind kind() const { return kind_; }
+  void* ptr() const { return p_; }
+  int count() const { return n_; }
+
+ private:
+  Kind kind_;
+  void* p_;
+  int n_;
+};
+
+// A parsed layout; obtained from layout() and kept for the life of the program.
+class Layout;
+const Layout& layout(std::string_view text);
+
+// Free-form text of one item, as a free-form record shows it (used by the layer itself and
+// by tests): integers right-justified in 12 columns, reals in 16 with 7 significant digits.
+std::string FreeFormInt(std::int64_t v);
+std::string FreeFormReal(float v);
+
+// Fixed-column text of one field, as the I and F descriptors write it.
+std::string FormatI(std::int64_t v, int w);
+std::string FormatF(double v, int w, int d);
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
+// The process environment.
+EnvLookup ProcessEnvironment();
+
+class Records {
+ public:
+  // Files named without a directory are looked up in `dir`; a unit used without being
+  // opened takes its file name from `env` (variable named by the unit number) or FORnnn.
+  Records(std::istream& keyboard, std::ostream& screen, std::filesystem::path dir = ".",
+          EnvLookup env = ProcessEnvironment());
+  ~Records();
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+
+  // Connects `unit` to the file `name`. Old: the file must exist; Unknown: an existing file
+  // is used or a new one created; Append: Unknown, positioned after the last record.
+  // With blank_zero, blanks inside numeric input fields read as zeros. False on failure.
+  bool open(int unit, std::string_view name, OpenStatus status, bool blank_zero);
+  void close(int unit);
+  void rewind(int unit);
+  void close_all();
+  bool is_open(int unit) const;
+  // Name of the file connected to `unit` (for messages), empty when none.
+  std::string file_name(int unit) const;
+  std::filesystem::path path_of(std::string_view name) const;
+
+  // Formatted write: one or more records from the items, as the layout says.
+  template <class... A>
+  void write(int unit, std::string_view lay, const A&... items) {
+    write(unit, layout(lay), items...);
+  }
+  template <class... A>
+  void write(int unit, const Layout& lay, const A&... items) {
+    if constexpr (sizeof...(A) == 0) {
+      write_items(unit, lay, {});
+    } else {
+      const OutItem list[] = {OutItem(items)...};
+      write_items(unit, lay, list);
+    }
+  }
+
+  // Free-form write: the items one after another in one record (wrapped at column 132).
+  template <class... A>
+  void write_free(int unit, const A&... items) {
+    if constexpr (sizeof...(A) == 0) {
+      write_free_items(unit, {});
+    } else {
+      const OutItem list[] = {OutItem(items)...};
+      write_free_items(unit, list);
+    }
+  }
+
+  // Formatted read with end and error branches: returns End at end of file and Error for
+  // a field that cannot be converted; the caller decides what follows.
+  template <class... A>
+  ReadStatus try_read(int unit, std::string_view lay, A&&... items) {
+    InItem list[] = {InItem(items)...};
+    return read_items(unit, layout(lay), list);
+  }
+  // Formatted read without branches: end of file or a bad field ends the run with a
+  // message naming the file and line.
+  template <class... A>
+  void read(int unit, std::string_view lay, A&&... items) {
+    InItem list[] = {InItem(items)...};
+    check_read(unit, read_items(unit, layout(lay), list));
+  }
+
+  // Free-form read: values separated by blanks, commas or line ends, as many lines as needed.
+  template <class... A>
+  ReadStatus try_read_free(int unit, A&&... items) {
+    InItem list[] = {InItem(items)...};
+    return read_free_items(unit, list);
+  }
+  template <class... A>
+  void read_free(int unit, A&&... items) {
+    InItem list[] = {InItem(items)...};
+    check_read(unit, read_free_items(unit, list));
+  }
+
+  // One record exactly as given (no layout).
+  void write_record(int unit, std::string_view text);
+
+  // Ends the run with a record-layer message on the screen.
+  [[noreturn]] void fail(std::string_view message);
+  // Ends the run with the given exit status (files are closed by main).
+  [[noreturn]] void end_run(int status);
+
+  // After the keyboard reached its end, lets the next read try the keyboard again.
+  void clear_keyboard_end();
+
+  // Number of records read from or written to `unit` since it was connected or rewound.
+  int line_number(int unit) const;
+
+  void write_items(int unit, const Layout& lay, std::span<const OutItem> items);
+  void write_free_items(int unit, std::span<const OutItem> items);
+  ReadStatus read_items(int unit, const Layout& lay, std::span<InItem> items);
+  ReadStatus read_free_items(int unit, std::span<InItem> items);
+
+ private:
+  struct Unit;
+  Unit& unit_for_io(int unit);
+  void check_read(int unit, ReadStatus st);
+  void emit(Unit& u, std::string_view record);
+  bool next_record(Unit& u, std::string_view& record);
+  bool next_keyboard(std::string_view& record);
+  void flush(Unit& u);
+  void finish(Unit& u);
+  std::string describe(int unit) const;
+
+  std::istream& keyboard_;
+  std::ostream& screen_;
+  std::filesystem::path dir_;
+  EnvLookup env_;
+  std::unique_ptr<Unit> units_[100];
+  std::string scratch_;
+  std::string keyboard_line_;
+  int keyboard_lines_ = 0;
+  int screen_lines_ = 0;
+  bool keyboard_ended_ = false;
+  std::string last_error_field_;
+};
+
+}  // namespace mcexam

@@ -1,0 +1,24 @@
+// Exam-version generation: the question order (continuation questions glued to their
+// predecessor, one group per type) and the option orders of a version, and key ordering.
+#pragma once
+
+#include "driver/run.h"
+
+namespace mcexam {
+
+// Fills Y(1..N) with an order. N above 74 is lowered to 74 in the caller's variable.
+// NV <= 0 gives the unshuffled order and draws nothing. K = 0: a question order
+// (continuation questions and groups applied); K = 1: an option order (N = 5).
+void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K);
+
+// NORDER(1..N) = the record numbers in ascending order of their keys. KEYS holds LD rows
+// per record, record J in KEYS((J-1)*LD+1 .. J*LD); rows I1..I2 are compared, I1 first.
+// More than 4097 records end the run with a message on unit 12.
+void OrderKeys(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, int I2, int LD,
+               int N);
+
+// One whole version into run.ver: MakeOrder for the question order, then for the option
+// order of every bank question in bank order.
+void MakeVersion(Run& run, int NQ, int NV);
+
+}  // namespace mcexam

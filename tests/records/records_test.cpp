@@ -1,0 +1,482 @@
+#include "records/records.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace mcexam {
+namespace {
+
+using testing::CrLf;
+using testing::Lines;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+// Captures what one write statement puts on the screen.
+template <class... A>
+std::vector<std::string> Written(std::string_view lay, const A&... items) {
+  std::istringstream kbd;
+  std::ostringstream scr;
+  Records io(kbd, scr, ".");
+  io.write(kScreen, lay, items...);
+  return Lines(scr.str());
+}
+
+template <class... A>
+std::vector<std::string> WrittenFree(const A&... items) {
+  std::istringstream kbd;
+  std::ostringstream scr;
+  Records io(kbd, scr, ".");
+  io.write_free(kScreen, items...);
+  return Lines(scr.str());
+}
+
+using V = std::vector<std::string>;
+
+std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+TEST(FieldFormat, IntegersAndReals) {
+  struct Case {
+    std::int64_t v;
+    int w;
+    const char* want;
+  };
+  for (const Case& c : std::vector<Case>{{1000, 3, "***"},
+                                         {-12, 3, "-12"},
+                                         {-123, 3, "***"},
+                                         {0, 3, "  0"},
+                                         {5, 12, "           5"},
+                                         {-1, 1, "*"},
+                                         {99999, 5, "99999"}})
+    EXPECT_EQ(FormatI(c.v, c.w), c.want) << c.v << " in I" << c.w;
+
+  struct RealCase {
+    double v;
+    int w, d;
+    const char* want;
+  };
+  for (const RealCase& c : std::vector<RealCase>{
+           {0.5, 4, 1, " 0.5"},
+           {-0.5, 3, 1, "-.5"},
+           {0.5, 3, 1, "0.5"},
+           {0.5, 2, 1, ".5"},
+           {-0.04, 5, 1, " -0.0"},  // a negative value rounding to zero keeps its sign
+           {0.125, 5, 2, " 0.12"},  // exact tie, to even
+           {0.375, 5, 2, " 0.38"},
+           {static_cast<double>(2.675f), 5, 2, " 2.67"},  // the float's exact binary value
+           {2.5, 7, 3, "  2.500"},
+           {1234.5, 5, 2, "*****"},
+           {-1.0, 5, 2, "-1.00"},
+           {2.5, 4, 0, "  2."},
+           {3.5, 4, 0, "  4."},
+           {0.0, 5, 2, " 0.00"},
+           {12.345, 4, 2, "****"},
+       })
+    EXPECT_EQ(FormatF(c.v, c.w, c.d), c.want) << c.v << " in F" << c.w << "." << c.d;
+}
+
+TEST(FreeForm, ItemsWithoutSeparators) {
+  EXPECT_EQ(WrittenFree(" IT2=", 5), V{" IT2=" + Spaces(11) + "5"});
+  EXPECT_EQ(WrittenFree(" ENTER THE MENU/QUESTION FILE NAME"), V{" ENTER THE MENU/QUESTION FILE NAME"});
+  EXPECT_EQ(WrittenFree(" IQ,WTT", 3, 2.5f), V{" IQ,WTT           3        2.500000"});
+  EXPECT_EQ(WrittenFree(-7, 2.5f), V{"          -7        2.500000"});
+  std::string trailing = "ABC   ";
+  EXPECT_EQ(WrittenFree(trailing, "X"), V{"ABC   X"});
+}
+
+TEST(FreeForm, RealNotation) {
+  struct Case {
+    float v;
+    const char* want;
+  };
+  for (const Case& c : std::vector<Case>{{2.5f, "        2.500000"},
+                                         {0.25f, "       0.2500000"},
+                                         {1234567.0f, "        1234567."},
+                                         {1.0e8f, "    1.000000E+08"},
+                                         {0.0f, "        0.000000"},
+                                         {-2.5f, "       -2.500000"},
+                                         {1.05f, "        1.050000"},
+                                         {0.05f, "    5.000000E-02"},
+                                         {9999999.6f, "    1.000000E+07"}})
+    EXPECT_EQ(FreeFormReal(c.v), c.want) << c.v;
+}
+
+TEST(FreeForm, WrapsAtColumn132) {
+  std::string name(64, 'N');
+  EXPECT_EQ(WrittenFree(" THE MENU NAME IS ", name), V{" THE MENU NAME IS " + name});
+  std::vector<std::int32_t> eleven(11, 1), twelve(12, 1);
+  EXPECT_EQ(WrittenFree(ints(eleven)).size(), 1u);
+  auto lines = WrittenFree(ints(twelve));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 132u);
+  EXPECT_EQ(lines[1], Spaces(11) + "1");
+}
+
+TEST(Layouts, TextSpacingAndStopRule) {
+  EXPECT_EQ(Written("(' TYPE ',I3)", 7), V{" TYPE   7"});
+  EXPECT_EQ(Written("(' NO OPTIONS')"), V{" NO OPTIONS"});
+  EXPECT_EQ(Written("('// EXEC FORTVE,LIBRARY=''KX.R7719268.S1.LIB'',PROGRAM=TALQOR')"),
+            V{"// EXEC FORTVE,LIBRARY='KX.R7719268.S1.LIB',PROGRAM=TALQOR"});
+  std::vector<std::int32_t> three{1, 2, 3};
+  EXPECT_EQ(Written("(' Q#S ',20I3)", ints(three)), V{" Q#S   1  2  3"});
+  // Spacing and text before the stop point are written.
+  EXPECT_EQ(Written("(5X,80A1)"), V{Spaces(5)});
+  EXPECT_EQ(Written("(80A1)"), V{""});
+  EXPECT_EQ(Written("(2(I3,1X),'X')", 1), V{"  1 "});
+  EXPECT_EQ(Written("(I3,' END')", 1), V{"  1 END"});
+  EXPECT_EQ(Written("(A68,12X)", std::string(68, 'R')), V{std::string(68, 'R') + Spaces(12)});
+  EXPECT_EQ(Written("(79X,'4')"), V{Spaces(79) + "4"});
+  EXPECT_EQ(Written("(10('***'))"), V{std::string(30, '*')});
+  EXPECT_EQ(Written("(' ',3X,'NUMBER',2X,'SCORE',5(' . 1 2 3 4 5 6 7 8 9'))")[0].size(), 117u);
+}
+
+TEST(Layouts, GroupsAreNotBegunWithoutItems) {
+  std::vector<std::int32_t> ten(10, 7);
+  EXPECT_EQ(Written("(10(1X,5I1))", ints(ten)), V{" 77777 77777"});
+  EXPECT_EQ(Written("(/,13X,10(1X,5I1))"), (V{"", Spaces(13)}));
+  std::vector<std::int32_t> pairs_none;
+  EXPECT_EQ(Written("(10(I3,F4.1))"), V{""});
+}
+
+TEST(Layouts, AnswerKeyRecord) {
+  const char* lay = "(1X,I4,2X,I5,1X,10(1X,5I1),/,13X,10(1X,5I1))";
+  std::vector<std::int32_t> d40(40, 3), d50(50, 3), d74(74, 3);
+  auto one = Written(lay, 1, 21111, ints(d40));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0], "    1  21111  33333 33333 33333 33333 33333 33333 33333 33333");
+  auto fifty = Written(lay, 2, 31111, ints(d50));
+  ASSERT_EQ(fifty.size(), 2u);
+  EXPECT_EQ(fifty[0].size(), 73u);
+  EXPECT_EQ(fifty[1], Spaces(13));
+  auto all = Written(lay, 3, 41111, ints(d74));
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1], Spaces(13) + " 33333 33333 33333 33333 3333");
+}
+
+TEST(Layouts, ReversionToTheLastGroup) {
+  std::vector<std::int32_t> q21(21);
+  for (int i = 0; i < 21; ++i) q21[i] = i + 1;
+  auto q = Written("(' Q#S ',20I3)", ints(q21));
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[1], " Q#S  21");
+
+  std::vector<std::int32_t> cq(40, 12);
+  auto c = Written(
+      "('0THE FOLLOWING QUESTIONS, NUMBERED IN THE ORDER OF THEIR APPEARANCE ON THE ABOVE "
+      "LIST,',/,' HAVE BEEN FLAGGED AS CONTINUATION QUESTIONS: ',(29I3))",
+      ints(cq));
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0][0], '0');
+  EXPECT_EQ(c[1].size(), std::string(" HAVE BEEN FLAGGED AS CONTINUATION QUESTIONS: ").size() + 87);
+  std::string eleven;
+  for (int i = 0; i < 11; ++i) eleven += " 12";
+  EXPECT_EQ(c[2], eleven);
+
+  // The group's own leading spacing is not repeated: 1X stands before the group.
+  std::vector<std::int32_t> cards(41, 5);
+  auto e = Written("(' EXPECTED ',I2,'; GOT ',I3,'.  THEY BEGIN ON CARDS:',/,1X,(30I4))", 40, 41,
+                   ints(cards));
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0], " EXPECTED 40; GOT  41.  THEY BEGIN ON CARDS:");
+  EXPECT_EQ(e[1].size(), 1u + 30 * 4);
+  EXPECT_EQ(e[2].size(), 11u * 4);
+
+  std::string text(200, 'x');
+  auto cqrec = Written("('CQ',78A1,/,(80A1))", chars(text));
+  ASSERT_EQ(cqrec.size(), 3u);
+  EXPECT_EQ(cqrec[0], "CQ" + std::string(78, 'x'));
+  EXPECT_EQ(cqrec[1], std::string(80, 'x'));
+  EXPECT_EQ(cqrec[2], std::string(42, 'x'));
+}
+
+TEST(Layouts, CharacterItems) {
+  Text<9> job("ABCDEFGHI");
+  EXPECT_EQ(Written("(A3)", job), V{"ABC"});
+  EXPECT_EQ(Written("(A12)", job), V{"   ABCDEFGHI"});
+  EXPECT_EQ(Written("(A)", Text<9>("GRADE")), V{"GRADE    "});
+  EXPECT_EQ(Written("(A1,/,9X,I5,60X,I5,/)", '\f', 21111, 21111),
+            (V{"\f", Spaces(9) + "21111" + Spaces(60) + "21111", ""}));
+  EXPECT_EQ(Written("(1X,I3,'/',I1,1X,I1,80A1)", 7, 3, -1, chars(std::string_view("TEXT"))),
+            V{"   7/3 *TEXT"});
+  EXPECT_EQ(Written("(1X,I3,'. WEIGHT ',F5.2)", 4, 2.5f), V{"   4. WEIGHT  2.50"});
+  EXPECT_EQ(Written("(1X,I3,'.',80A1)", 12, chars(std::string_view("AB"))), V{"  12.AB"});
+}
+
+TEST(Layouts, WeightPairsAndRepeatedReals) {
+  std::vector<float> w{1.0f, 2.5f, 0.25f};
+  EXPECT_EQ(Written("(' W',3(1X,5F5.2))", reals(w)), V{" W  1.00 2.50 0.25"});
+  EXPECT_EQ(Written("(10(I3,F4.1))", 1, 1.0f, 2, 2.5f), V{"  1 1.0  2 2.5"});
+}
+
+// ---------------------------------------------------------------------------------------
+// Input
+
+struct FileFixture : ::testing::Test {
+  ScratchDir dir;
+  std::istringstream kbd;
+  std::ostringstream scr;
+  std::unique_ptr<Records> io = std::make_unique<Records>(kbd, scr, dir.path());
+  void put(const std::string& name, const std::string& text) { WriteFile(dir / name, text); }
+  std::string get(const std::string& name) {
+    io->close_all();
+    return ReadFile(dir / name);
+  }
+};
+
+TEST_F(FileFixture, NineIntegersFromShortAndFullRecords) {
+  put("A.ANS", "  19999   9999     40     20      0      1      0      3\r\nEXAM NUM \r\n      5\n");
+  ASSERT_TRUE(io->open(11, "A.ANS", OpenStatus::Old, false));
+  std::int32_t v[9] = {9, 9, 9, 9, 9, 9, 9, 9, 99};
+  ASSERT_EQ(io->try_read(11, "(9I7)", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]), ReadStatus::Ok);
+  EXPECT_EQ(v[0], 19999);
+  EXPECT_EQ(v[2], 40);
+  EXPECT_EQ(v[7], 3);
+  EXPECT_EQ(v[8], 99);
+  Text<9> job;
+  ASSERT_EQ(io->try_read(11, "(A)", job), ReadStatus::Ok);
+  EXPECT_EQ(job, "EXAM NUM");
+  ASSERT_EQ(io->try_read(11, "(9I7)", v[0], v[1], v[2]), ReadStatus::Ok);
+  EXPECT_EQ(v[0], 5);
+  EXPECT_EQ(v[1], 0);
+  EXPECT_EQ(io->try_read(11, "(9I7)", v[0]), ReadStatus::End);
+}
+
+TEST_F(FileFixture, BlankRuleDependsOnHowTheFileWasOpened) {
+  put("N.DAT", "12  \n 3\n  \n");
+  for (bool zeros : {true, false}) {
+    ASSERT_TRUE(io->open(4, "N.DAT", OpenStatus::Old, zeros));
+    std::int32_t a = -1, b = -1, c = -1;
+    io->read(4, "(I4)", a);
+    io->read(4, "(I2)", b);
+    io->read(4, "(I2)", c);
+    EXPECT_EQ(a, zeros ? 1200 : 12);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(c, 0);
+    io->close(4);
+  }
+}
+
+TEST_F(FileFixture, CharacterFieldsAndColumns) {
+  put("Q.QUE", "WWQ 2.5 REMARK\r\n" + std::string(68, 'a') + std::string(32, 'b') + "\n");
+  ASSERT_TRUE(io->open(3, "Q.QUE", OpenStatus::Old, false));
+  Text<3> marker;
+  Text<64> text;
+  io->read(3, "(A3,1X,A64)", marker, text);
+  EXPECT_EQ(marker, "WWQ");
+  EXPECT_EQ(text, "2.5 REMARK");
+  Text<68> p1;
+  Text<80> p2;
+  io->read(3, "(A68,A80)", p1, p2);
+  EXPECT_EQ(p1, std::string(68, 'a'));
+  EXPECT_EQ(p2, std::string(32, 'b'));
+
+  put("S.DAT", "ABCDE\nABCDE\n");
+  ASSERT_TRUE(io->open(8, "S.DAT", OpenStatus::Old, false));
+  Text<4> wide;
+  Text<2> narrow;
+  io->read(8, "(A2)", wide);   // w < n: the field, then blanks
+  io->read(8, "(A5)", narrow); // w >= n: the rightmost n characters
+  EXPECT_EQ(wide.view(), "AB  ");
+  EXPECT_EQ(narrow.view(), "DE");
+}
+
+TEST_F(FileFixture, TwoRecordSheetLayoutAndCardArrays) {
+  std::string r1 = std::string(24, ' ') + "123456789" + "   " + "SMITH JOHN    " + "      " +
+                   "   101" + " 7";
+  std::string r2 = "1234" + std::string(70, ' ') + " " + "21111";
+  put("X.SAN", r1 + "\r\n" + r2 + "\r\n");
+  ASSERT_TRUE(io->open(4, "X.SAN", OpenStatus::Old, true));
+  Text<9> id;
+  Text<4> n1, n2, n3;
+  Text<2> n4;
+  std::int32_t section = 0, code = 0;
+  std::vector<std::int16_t> ans(37, -1);
+  Text<5> exam;
+  io->read(4, "(24X,A9,3X,3A4,A2,6X,I6,I2,/,37I2,1X,A5)", id, n1, n2, n3, n4, section, code,
+           shorts(ans), exam);
+  EXPECT_EQ(id, "123456789");
+  EXPECT_EQ(n1, "SMIT");
+  EXPECT_EQ(n3.view(), "HN  ");
+  EXPECT_EQ(section, 101);
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(ans[0], 12);
+  EXPECT_EQ(ans[1], 34);
+  EXPECT_EQ(ans[2], 0);
+  EXPECT_EQ(exam, "21111");
+
+  put("C.QUE", "SHORT\n");
+  ASSERT_TRUE(io->open(3, "C.QUE", OpenStatus::Old, false));
+  std::vector<char> card(80, '?');
+  io->read(3, "(80A1)", chars(std::span<char>(card)));
+  EXPECT_EQ(std::string(card.begin(), card.end()), "SHORT" + std::string(75, ' '));
+}
+
+TEST_F(FileFixture, ReversionReadsTheNextRecord) {
+  put("R.DAT", "  1  2  3\n  4  5\n");
+  ASSERT_TRUE(io->open(9, "R.DAT", OpenStatus::Old, false));
+  std::vector<std::int32_t> v(4, 0);
+  io->read(9, "(2I3)", ints(std::span<std::int32_t>(v)));
+  EXPECT_EQ(v, (std::vector<std::int32_t>{1, 2, 4, 5}));
+}
+
+TEST_F(FileFixture, LineEndsAndControlZ) {
+  put("L.DAT", "AB\r\nCD\nEF\x1aGH\nIJ\n");
+  ASSERT_TRUE(io->open(3, "L.DAT", OpenStatus::Old, false));
+  Text<4> t;
+  std::vector<std::string> got;
+  while (io->try_read(3, "(A)", t) == ReadStatus::Ok) got.push_back(t.str());
+  EXPECT_EQ(got, (std::vector<std::string>{"AB  ", "CD  ", "EF  "}));
+}
+
+TEST_F(FileFixture, ConversionErrorsAndEndOfFile) {
+  put("B.DAT", "1A2\n");
+  ASSERT_TRUE(io->open(4, "B.DAT", OpenStatus::Old, true));
+  std::int32_t v = 0;
+  EXPECT_EQ(io->try_read(4, "(I3)", v), ReadStatus::Error);
+  EXPECT_EQ(io->try_read(4, "(I3)", v), ReadStatus::End);
+  io->rewind(4);
+  try {
+    io->read(4, "(I3)", v);
+    FAIL() << "the run should have ended";
+  } catch (const RunEnded& e) {
+    EXPECT_EQ(e.status, exit_status::kRecordError);
+  }
+  EXPECT_NE(scr.str().find("UNREADABLE FIELD '1A2' ON UNIT 4, FILE B.DAT, LINE 1"),
+            std::string::npos)
+      << scr.str();
+  try {
+    io->read(4, "(I3)", v);
+    FAIL();
+  } catch (const RunEnded&) {
+  }
+  EXPECT_NE(scr.str().find("END OF FILE ON UNIT 4, FILE B.DAT, AFTER LINE 1"), std::string::npos)
+      << scr.str();
+}
+
+TEST_F(FileFixture, FreeFormInput) {
+  put("M.MNU", "2.5\n  2 , 3\n\n 4\n.25 X\n1.0E+08\nabc\n");
+  ASSERT_TRUE(io->open(1, "M.MNU", OpenStatus::Old, false));
+  float w = 0;
+  io->read_free(1, w);
+  EXPECT_EQ(w, 2.5f);
+  std::int32_t a = 0, b = 0, c = 0;
+  io->read_free(1, a, b, c);  // goes on over the empty line to the next one
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(c, 4);
+  io->read_free(1, w);  // each read starts a new record; the rest of a record is dropped
+  EXPECT_EQ(w, 0.25f);
+  io->read_free(1, w);
+  EXPECT_EQ(w, 1.0e8f);
+  EXPECT_EQ(io->try_read_free(1, a), ReadStatus::Error);
+  EXPECT_EQ(io->try_read_free(1, a), ReadStatus::End);
+}
+
+TEST(Keyboard, LinesAndEnd) {
+  std::istringstream kbd("6,GRADE\r\n\n");
+  std::ostringstream scr;
+  Records io(kbd, scr, ".");
+  Text<64> line;
+  EXPECT_EQ(io.try_read(kKeyboard, "(A)", line), ReadStatus::Ok);
+  EXPECT_EQ(line, "6,GRADE");
+  EXPECT_EQ(io.try_read(kKeyboard, "(A)", line), ReadStatus::Ok);
+  EXPECT_TRUE(line.blank());
+  EXPECT_EQ(io.try_read(kKeyboard, "(A)", line), ReadStatus::End);
+  std::int32_t n = 0;
+  EXPECT_EQ(io.try_read_free(kKeyboard, n), ReadStatus::End);
+}
+
+// ---------------------------------------------------------------------------------------
+// Units and files
+
+TEST_F(FileFixture, RecordsEndWithCarriageReturnAndLineFeed) {
+  ASSERT_TRUE(io->open(12, "P.OUT", OpenStatus::Unknown, true));
+  io->write(12, "(' TYPE ',I3)", 1);
+  io->write(12, "('0X')");
+  EXPECT_EQ(get("P.OUT"), " TYPE   1\r\n0X\r\n");
+}
+
+TEST_F(FileFixture, OpenStatuses) {
+  EXPECT_FALSE(io->open(3, "MISSING.QUE", OpenStatus::Old, true));
+  EXPECT_FALSE(std::filesystem::exists(dir / "MISSING.QUE"));
+  EXPECT_TRUE(io->open(11, "NEW.ANS", OpenStatus::Unknown, true));
+  EXPECT_TRUE(std::filesystem::exists(dir / "NEW.ANS"));
+  std::filesystem::create_directory(dir / "D.OUT");
+  EXPECT_FALSE(io->open(12, "D.OUT", OpenStatus::Unknown, true));
+  EXPECT_FALSE(io->open(12, "   ", OpenStatus::Unknown, true));
+}
+
+TEST_F(FileFixture, AFileOpenedButNotWrittenIsLeftAlone) {
+  put("OLD.OUT", "previous listing\r\n");
+  ASSERT_TRUE(io->open(12, "OLD.OUT", OpenStatus::Unknown, true));
+  io->close(12);
+  EXPECT_EQ(get("OLD.OUT"), "previous listing\r\n");
+}
+
+TEST_F(FileFixture, WritingStartsFromTheBeginningAndEndsAfterTheLastRecord) {
+  put("K.ANS", "line one\r\nline two\r\nline three\r\n");
+  ASSERT_TRUE(io->open(11, "K.ANS", OpenStatus::Unknown, true));
+  io->write(11, "(A)", "new");
+  EXPECT_EQ(get("K.ANS"), "new\r\n");
+}
+
+TEST_F(FileFixture, AppendAddsAtTheEnd) {
+  put("PHYSICS.FIL", "old\r\n");
+  ASSERT_TRUE(io->open(14, "PHYSICS.FIL", OpenStatus::Append, false));
+  io->write(14, "(A)", "new");
+  EXPECT_EQ(get("PHYSICS.FIL"), "old\r\nnew\r\n");
+}
+
+TEST_F(FileFixture, RewindAndOverwrite) {
+  ASSERT_TRUE(io->open(11, "E.ANS", OpenStatus::Unknown, true));
+  for (int k = 0; k < 6; ++k) io->write(11, "(A)", "parameter record");
+  io->rewind(11);
+  for (int k = 0; k < 4; ++k) io->write(11, "(79X,'4')");
+  std::string four = std::string(79, ' ') + "4\r\n";
+  EXPECT_EQ(get("E.ANS"), four + four + four + four);
+}
+
+TEST_F(FileFixture, WritingAfterReadingContinuesWhereReadingStopped) {
+  put("W.DAT", "a\r\nb\r\nc\r\n");
+  ASSERT_TRUE(io->open(9, "W.DAT", OpenStatus::Unknown, false));
+  Text<1> t;
+  io->read(9, "(A)", t);
+  io->write(9, "(A)", "z");
+  EXPECT_EQ(get("W.DAT"), "a\r\nz\r\n");
+}
+
+TEST(UnopenedUnits, NamedByEnvironmentOrFor) {
+  for (bool named : {false, true}) {
+    ScratchDir dir;
+    std::istringstream kbd;
+    std::ostringstream scr;
+    {
+      Records io(kbd, scr, dir.path(), [named](const std::string& var) -> std::optional<std::string> {
+        if (named && var == "10") return std::string("PICKUP.TXT");
+        return std::nullopt;
+      });
+      io.write(10, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+               " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP");
+    }
+    std::string file = named ? "PICKUP.TXT" : "FOR010";
+    EXPECT_EQ(ReadFile(dir / file),
+              CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+                    " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP"}));
+  }
+}
+
+TEST(Layouts, MalformedLayoutsAreProgramFaults) {
+  for (const char* bad : {"(I3", "I3)", "(Q3)", "('open)", "(F5)", "()"})
+    EXPECT_THROW(layout(bad), std::logic_error) << bad;
+  EXPECT_THROW(Written("(I3)", "text"), std::logic_error);
+  EXPECT_THROW(Written("(A)", 3), std::logic_error);
+  EXPECT_THROW(Written("(' X')", 3), std::logic_error);
+}
+
+}  // namespace
+}  // namespace mcexam

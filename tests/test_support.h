@@ -1,0 +1,105 @@
+// Shared helpers of the tests: scratch directories, file contents, and a run wired to an
+// in-memory keyboard and screen.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace mcexam::testing {
+
+// A fresh directory under the system's temporary directory, removed again at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mcexam-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// Lines joined with CR LF, each one ended, as the record layer writes them.
+inline std::string CrLf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// Splits CR LF records back into lines.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t nl = text.find('\n', i);
+    std::size_t end = nl == std::string::npos ? text.size() : nl;
+    std::string line = text.substr(i, end - i);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+    i = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  return out;
+}
+
+// A run in a scratch directory with a scripted keyboard and a captured screen.
+struct TestRun {
+  explicit TestRun(const std::string& keyboard_text = "",
+                   std::vector<std::string> args = {"mcexam"},
+                   std::map<std::string, std::string> environment = {})
+      : keyboard(keyboard_text), env(std::move(environment)) {
+    run = std::make_unique<Run>(
+        keyboard, screen, dir.path(),
+        [this](const std::string& name) -> std::optional<std::string> {
+          auto it = env.find(name);
+          if (it == env.end()) return std::nullopt;
+          return it->second;
+        },
+        std::move(args));
+  }
+  std::string file(const std::string& name) {
+    run->rec.close_all();
+    return ReadFile(dir / name);
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+  void put(const std::string& name, const std::string& text) const { WriteFile(dir / name, text); }
+
+  ScratchDir dir;
+  std::istringstream keyboard;
+  std::ostringstream screen;
+  std::map<std::string, std::string> env;
+  std::unique_ptr<Run> run;
+};
+
+}  // namespace mcexam::testing
