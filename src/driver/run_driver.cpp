@@ -52,6 +52,18 @@ void ProofJob(Run& run) {
   io.write(11, "(' CORRECT ANSWERS ON THE PROOF')");
   PrintExams(run, 0, run.par.NQ);
   io.write_free(kScreen, " RETURNED FROM MAKING PROOF");
+  WriteProofLists(run);
+  if (run.par.NEXAM <= 1) return;
+  // Printing the proof drew nothing from the generator, so these versions are those of a
+  // separate exam job with the same seeds.
+  ExamJob(run);
+}
+
+}  // namespace
+
+void WriteProofLists(Run& run) {
+  ExamTables& t = run.tab;
+  Records& io = run.rec;
   if (t.NCQ != 0) {
     io.write(12,
              "('0THE FOLLOWING QUESTIONS, NUMBERED IN THE ORDER OF THEIR APPEARANCE ON THE "
@@ -74,20 +86,17 @@ void ProofJob(Run& run) {
       }
     }
   }
-  if (run.par.NEXAM <= 1) return;
-  // Printing the proof drew nothing from the generator, so these versions are those of a
-  // separate exam job with the same seeds.
-  ExamJob(run);
 }
-
-}  // namespace
 
 void RunJob(Run& run) {
   RunParams& p = run.par;
   p.IRESV = 0;
-  // Both seeds odd: an even seed is raised by one, whatever its sign.
-  p.IX = 2 * (p.IX / 2) + 1;
-  p.IY = 2 * (p.IY / 2) + 1;
+  // Both seeds odd: an even seed is raised by one, whatever its sign, and an odd seed is
+  // kept. (Halving and doubling would also move a negative odd seed, -7 to -5; the next run
+  // reads the recorded seed back and would move it again, so grading would rebuild other
+  // versions than were printed.)
+  for (std::int32_t* seed : {&p.IX, &p.IY})
+    if (*seed % 2 == 0) ++*seed;
   run.tab.IRMW = 0;
   p.NDBLSP = run.tab.SGLSPC == 'Y' ? 0 : 1;
   run.rec.write(11, "(9I7)", p.IX, p.IY, p.NEXAM, p.NQ, p.IRESV, run.tab.IALPHA, p.NDBLSP,

@@ -13,6 +13,10 @@ void RunDriver(Run& run);
 // unit 11, seeding and the dispatch on the job name.
 void RunJob(Run& run);
 
+// The continuation list and the group lists that follow the proof (nothing when the bank
+// has neither).
+void WriteProofLists(Run& run);
+
 // Runs the driver and turns the way the run ended into an exit status, closing all files.
 int RunProgram(Run& run);
 
