@@ -1,0 +1,153 @@
+#include "SEXAM/text_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace mcexam {
+namespace {
+
+using testing::Lines;
+using testing::TestRun;
+using Listing = std::vector<std::string>;
+
+// A text line as the plain layout prints it: five blanks and 80 columns.
+std::string P(const std::string& s) { return "     " + s + std::string(80 - s.size(), ' '); }
+std::string Pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+struct Printer : TestRun {
+  Printer() { run->rec.open(12, "T.OUT", OpenStatus::Unknown, true); }
+  Listing print(const std::string& text, int num = 0) {
+    PrintText(*run, text, 1, static_cast<int>(text.size()), num);
+    return out();
+  }
+  Listing out() { return Lines(file("T.OUT")); }
+};
+
+TEST(PrintText, TypesetsScripts) {
+  struct Case {
+    const char* text;
+    Listing want;
+  };
+  const std::vector<Case> cases = {
+      // The exponent goes over the first star; the line closes up by two columns.
+      {"E=MC**2 IS", {P("    2"), P("E=MC  IS")}},
+      // An ending star is dropped.
+      {"A**2*B", {P(" 2"), P("A B")}},
+      // Signs and slashes inside parentheses belong to the script.
+      {"E**(-X/2) IS", {P(" (-X/2)"), P("E       IS")}},
+      // Overbar and arrow stand over the character before the marker.
+      {"X**_ = 5", {P("_"), P("X = 5")}},
+      {"A**-> B", {P("->"), P("A  B")}},
+      // A script right after an overbar moves one column left with it.
+      {"X**_ **2", {P("_2"), P("X")}},
+      // Subscripts go below; without an ending blank the rest of the line goes down.
+      {"H//2 O", {P("H  O"), P(" 2")}},
+      {"H//2O", {P("H"), P(" 2O")}},
+      // A closing parenthesis at depth 0 ends the script and stays on the line.
+      {"(L/G)**(1/2) ?", {P("     (1/2)"), P("(L/G)      ?")}},
+      // A leading sign belongs to the script, a second sign ends it.
+      {"10**-3+X", {P("  -3"), P("10  +X")}},
+      // A star ending a script is dropped even when it begins the next marker.
+      {"V//0**2", {P("V *2"), P(" 0")}},
+      // A marker followed by a blank: the blank is the script; an empty script line.
+      {"A** B", {P(""), P("A  B")}},
+      // Markers in the last two columns of the line are not looked at.
+      {"AB**", {P("AB**")}},
+      {"AB//", {P("AB//")}},
+      // An overbar at the very start of a line has no column to go to.
+      {"**_A", {P("A"), P("")}},
+  };
+  for (const Case& c : cases) {
+    Printer p;
+    EXPECT_EQ(p.print(c.text), c.want) << c.text;
+  }
+}
+
+TEST(PrintText, MarkerInTheLastColumnsOfAFullLine) {
+  std::string text = "X" + std::string(77, ' ') + "**";
+  Printer p;
+  EXPECT_EQ(p.print(text), Listing{P(text)});
+  // The same marker two columns earlier raises the rest of the line.
+  std::string earlier = "X" + std::string(75, ' ') + "**YZ";
+  Printer q;
+  Listing got = q.print(earlier);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], P(std::string(76, ' ') + "YZ"));
+  EXPECT_EQ(got[1], P("X"));
+}
+
+TEST(PrintText, CutsLinesOf80AndCountsThem) {
+  std::string text(81, 'A');
+  text[80] = 'B';
+  Printer p;
+  p.run->tab.NLINE = 7;
+  EXPECT_EQ(p.print(text), (Listing{P(std::string(80, 'A')), P("B")}));
+  EXPECT_EQ(p.run->tab.NLINE, 9);
+
+  Printer empty;
+  PrintText(*empty.run, std::string_view("ABC"), 3, 2, 5);
+  EXPECT_EQ(empty.out(), Listing{});
+  EXPECT_EQ(empty.run->tab.NLINE, 0);
+}
+
+TEST(PrintText, DoubleSpacingAddsALineAfterEveryTextLine) {
+  Printer p;
+  p.run->tab.SGLSPC = 'N';
+  EXPECT_EQ(p.print("PLAIN"), (Listing{P("PLAIN"), "     "}));
+  EXPECT_EQ(p.run->tab.NLINE, 2);
+
+  Printer s;
+  s.run->tab.SGLSPC = 'N';
+  EXPECT_EQ(s.print("E=MC**2 IS"), (Listing{P("    2"), P("E=MC  IS"), "     "}));
+  EXPECT_EQ(s.run->tab.NLINE, 3);
+
+  Printer both;
+  both.run->tab.SGLSPC = 'N';
+  EXPECT_EQ(both.print("V//0 **2"), (Listing{P("   2"), P("V"), P(" 0"), "     "}));
+  EXPECT_EQ(both.run->tab.NLINE, 4);
+}
+
+TEST(PrintText, NumbersTheFirstLineAsTheJobNeeds) {
+  std::string text = std::string(80, 'Q') + "SECOND";
+  struct Case {
+    int jmode;
+    float wt;
+    int rans, drans;
+    Listing want;
+    int nline;
+  };
+  const std::vector<Case> cases = {
+      {0, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
+      {-1, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
+      {0, 2.5f, 4, -1, {"  12. WEIGHT  2.50", P(std::string(80, 'Q')), P("SECOND")}, 3},
+      {-1, 0.25f, 4, -1, {"  12. WEIGHT  0.25", P(std::string(80, 'Q')), P("SECOND")}, 3},
+      {1, 1.0f, 4, -1, {"  12/4" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {1, 1.0f, 0, 3, {"  12/0 3" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {1, 2.5f, 6, -1, {"     WEIGHT=  2.500", "  12/6" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {-10, 2.5f, 4, 3, {"  12." + std::string(80, 'Q'), P("SECOND")}, 2},
+  };
+  for (const Case& c : cases) {
+    Printer p;
+    ExamTables& t = p.run->tab;
+    t.JMODE = c.jmode;
+    t.IQ = 5;
+    t.WT(5) = c.wt;
+    t.RANS(5) = c.rans;
+    t.DRANS(5) = c.drans;
+    EXPECT_EQ(p.print(text, 12), c.want) << c.jmode << " " << c.wt;
+    EXPECT_EQ(t.NLINE, c.nline) << c.jmode << " " << c.wt;
+  }
+}
+
+TEST(PrintText, ScriptLinesKeepThePlainLayoutAroundANumberedLine) {
+  Printer p;
+  p.run->tab.IQ = 1;
+  EXPECT_EQ(p.print("   E=MC**2", 3), (Listing{P("       2"), "   3." + Pad80("   E=MC")}));
+}
+
+}  // namespace
+}  // namespace mcexam
