@@ -1,9 +1,182 @@
+// Exam printing.
+//
+// Every copy starts a page with its exam code (banks of at most three questions let a
+// version follow the one before on the same page), prints the exam header, five empty
+// lines and the questions, each question's cards line for line and its options reflowed
+// as a paragraph, and ends with its answer key. A question that would not fit on the rest
+// of the page by a rough estimate starts a new page.
 #include "SEXAM/exam_printing.h"
 
-#include <stdexcept>
+#include <string_view>
+
+#include "SEXAM/answer_keys.h"
+#include "SEXAM/question_bank.h"
+#include "SEXAM/text_printer.h"
+#include "records/records.h"
+#include "versions/exam_codes.h"
+#include "versions/version_order.h"
 
 namespace mcexam {
 
-void PrintExams(Run&, int, int) { throw std::logic_error("exam printing is not built yet"); }
+namespace {
+
+constexpr int kOutput = 2000;
+constexpr int kLine = 80;
+constexpr char EJECT = '\f';
+constexpr std::string_view NAL[kOptions] = {"(1) ", "(2) ", "(3) ", "(4) ", "(5) "};
+
+constexpr std::string_view DOLLAR =
+    "$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$";
+constexpr std::string_view kNotice1 =
+    "$  THE CORRECT ANSWER IS INDICATED AFTER EACH QUESTION NUMBER:  A 0 MEANS THAT $";
+constexpr std::string_view kNotice2 =
+    "$  NONE OF THE ANSWERS IS CORRECT; A 6 MEANS THE QUESTION IS INVALID.          $";
+
+void EmptyLine(Records& io) {
+  static const Layout& kEmpty = layout("(80A1)");
+  io.write(12, kEmpty);
+}
+
+// A new page: the form feed, the code line and an empty line.
+void NewPage(Run& run) {
+  static const Layout& kPage = layout("(A1,/,9X,I5,60X,I5,/)");
+  run.tab.NLINE = 2;
+  run.rec.write(12, kPage, EJECT, run.tab.ICODE, run.tab.ICODE);
+}
+
+}  // namespace
+
+int LayOutOptions(Run& run, int q, Table<char, 2000>& OUTPUT) {
+  const ExamTables& t = run.tab;
+  OUTPUT.fill(' ');
+  int b = 0;
+  int c = 0;
+  auto too_long = [&] {
+    PrintText(run, OUTPUT.view(), 1, b, 0);
+    run.rec.write(12, "(' THE ANSWER TO THE ABOVE QUESTION EXCEEDS THE 2000 ','CHARACTER LIMIT')");
+    run.rec.end_run(exit_status::kFailed);
+  };
+  auto new_line = [&] {
+    b += kLine;
+    c = 0;
+  };
+  for (int K = 1; K <= kOptions; ++K) {
+    if (K > 1 && t.LSFLAG(q) == 1) new_line();
+    int o = run.ver.AV(K, q);
+    int first = t.ALOC(1, o, q);
+    int last = t.ALOC(2, o, q);
+    int r = last - first + 1;
+    // The first word (at least four characters, at most 20) stays on the label's line.
+    int w = 4;
+    while (w < 20 && first + w <= last && t.INPUT(first + w) != ' ') ++w;
+    if (w > r) w = r;
+    if (c + w + 4 >= kLine) new_line();
+    if (c > 0) ++c;
+    if (b + c + 4 > kOutput) too_long();
+    for (int i = 1; i <= 4; ++i) OUTPUT(b + c + i) = NAL[K - 1][i - 1];
+    c += 4;
+
+    int from = first;  // the remainder of the text starts here
+    int n = 0;
+    // Takes a piece that fills the room, ended before a blank when one of the last 19
+    // places allows it; otherwise a word is split.
+    auto break_piece = [&](int room) {
+      n = room;
+      for (int tries = 1; tries <= 19; ++tries) {
+        if (t.INPUT(from + n) == ' ') break;
+        --n;
+      }
+    };
+    if (c + r <= kLine) {
+      n = r;
+    } else {
+      break_piece(kLine - c);
+    }
+    for (;;) {
+      if (b + c + n > kOutput) too_long();
+      for (int i = 1; i <= n; ++i) OUTPUT(b + c + i) = t.INPUT(from + i - 1);
+      c += n;
+      r -= n;
+      from += n;
+      if (r <= 0) break;
+      new_line();
+      if (r < kLine) {
+        n = r;
+      } else {
+        break_piece(kLine);
+      }
+    }
+  }
+  return b + c;
+}
+
+void PrintExams(Run& run, int NV, int NQ) {
+  ExamTables& t = run.tab;
+  Records& io = run.rec;
+  if (t.NCHAR == 0) LoadQuestionBank(run, NQ);
+
+  int copies = NV >= 1 ? NV : 1;
+  t.NLINE = 0;
+  if (NV > 0) WriteKeyHeading(run);
+  Table<char, kOutput> OUTPUT;
+  for (int IEX = 1; IEX <= copies; ++IEX) {
+    MakeVersion(run, NQ, NV);
+    int number = IEX;
+    ExamCode(number, t.ICODE, 1);
+
+    if (IEX > 1 && NQ <= 3 && t.NLINE <= 38) {
+      // A short version shares the page with the one before.
+      int empty = 78 - 2 * t.NLINE;
+      for (int i = 1; i <= empty; ++i) {
+        EmptyLine(io);
+        t.NLINE += 1;
+      }
+      io.write(12, "(9X,I5,60X,I5)", t.ICODE, t.ICODE);
+    } else {
+      NewPage(run);
+    }
+
+    PrintText(run, t.INPUT.view(), 1, t.QLOC(1, 1) - 1, 0);
+
+    if (t.JMODE == 1) {
+      if (t.NLINE + 7 >= 81) NewPage(run);
+      Text<80> CAOUT1;
+      PrintText(run, DOLLAR, 1, 80, 0);
+      CAOUT1 = kNotice1;
+      PrintText(run, CAOUT1.view(), 1, 80, 0);
+      CAOUT1 = kNotice2;
+      PrintText(run, CAOUT1.view(), 1, 80, 0);
+      PrintText(run, DOLLAR, 1, 80, 0);
+    }
+
+    for (int i = 1; i <= 5; ++i) EmptyLine(io);
+    t.NLINE += 5;
+
+    int count = t.JMODE == 0 ? t.NQE : NQ;
+    for (int I = 1; I <= count; ++I) {
+      int q = run.ver.QV(I);
+      t.IQ = q;
+      // About two printed lines for every card from the question's first card to the end
+      // of its option 5 in the bank.
+      float span = static_cast<float>(t.ALOC(2, 5, q) - t.QLOC(1, q));
+      int e = static_cast<int>(span * 2.0f / 80.0f + 1.0f);
+      if (t.NLINE + e >= 62) NewPage(run);
+
+      PrintText(run, t.INPUT.view(), t.QLOC(1, q), t.QLOC(2, q), I);
+      EmptyLine(io);
+      t.NLINE += 1;
+
+      int used = LayOutOptions(run, q, OUTPUT);
+      PrintText(run, OUTPUT.view(), 1, used, 0);
+
+      t.NLINE += 2;
+      if (t.NLINE >= 83) t.NLINE -= 83;
+      EmptyLine(io);
+    }
+    EmptyLine(io);
+
+    if (t.JMODE != 1) WriteAnswerKey(run, IEX, NV, NQ);
+  }
+}
 
 }  // namespace mcexam

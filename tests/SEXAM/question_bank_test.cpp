@@ -5,51 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "bank_fixture.h"
 
 namespace mcexam {
 namespace {
 
+using testing::Bank;
+using testing::kLoaded;
 using testing::Lines;
-using testing::TestRun;
-using Listing = std::vector<std::string>;
+using testing::Listing;
+using testing::Pad80;
 
-constexpr int kLoaded = -1;
 const std::string kFour = std::string(79, ' ') + "4";
 
-std::string Pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
-
-// A bank on unit 3, the answer-key file (holding a saved parameter record) on unit 11 and
-// the listing on unit 12, as the menu leaves them.
-struct Bank : TestRun {
-  explicit Bank(const Listing& cards) {
-    std::string text;
-    for (const auto& c : cards) text += c + "\n";
-    put("B.QUE", text);
-    run->rec.open(3, "B.QUE", OpenStatus::Old, true);
-    run->rec.open(11, "B.ANS", OpenStatus::Unknown, true);
+// A bank whose answer-key file holds a saved parameter record.
+struct SavedBank : Bank {
+  explicit SavedBank(const Listing& cards) : Bank(cards) {
     run->rec.write(11, "(A)", "  19999   9999");
     run->rec.write(11, "(A)", "EXAM");
-    run->rec.open(12, "B.OUT", OpenStatus::Unknown, true);
   }
-  int load(int NQ) {
-    try {
-      LoadQuestionBank(*run, NQ);
-      return kLoaded;
-    } catch (const RunEnded& e) {
-      return e.status;
-    }
-  }
-  // The text of option n of question q as stored.
-  std::string option(int n, int q) {
-    const ExamTables& t = run->tab;
-    int a = t.ALOC(1, n, q), b = t.ALOC(2, n, q);
-    return b < a ? std::string() : std::string(&t.INPUT(a), static_cast<std::size_t>(b - a + 1));
-  }
-  std::string card(int c) { return std::string(&run->tab.INPUT(80 * c - 79), 80); }
-  Listing out() { return Lines(file("B.OUT")); }
-  Listing ans() { return Lines(file("B.ANS")); }
-  Listing screen_lines() { return Lines(screen.str()); }
 };
 
 const std::string kOptionsLine = "AA 1 (1) A (2) B (3) C (4) D (5) E";
@@ -65,7 +39,7 @@ Listing Questions(int n, const std::string& marker = "QQ ") {
 }
 
 TEST(LoadQuestionBank, LoadsMarkersAnswersAndOptions) {
-  Bank b({"   TITLE OF THE EXAM",
+  SavedBank b({"   TITLE OF THE EXAM",
           "%% A COMMENT, NOT STORED",
           "CQ FIRST QUESTION, MARKED AS A CONTINUATION",
           "   ITS SECOND CARD",
@@ -130,7 +104,7 @@ TEST(LoadQuestionBank, LoadsMarkersAnswersAndOptions) {
 }
 
 TEST(LoadQuestionBank, GroupTypesFromColumns3And4) {
-  Bank b({"RQ1 TYPE 1 IN COLUMN 3", kOptionsLine, "RQ01 TYPE 1 FROM COLUMNS 3-4", kOptionsLine,
+  SavedBank b({"RQ1 TYPE 1 IN COLUMN 3", kOptionsLine, "RQ01 TYPE 1 FROM COLUMNS 3-4", kOptionsLine,
           "RQ2", kOptionsLine, "CQ", kOptionsLine, "RQ2", kOptionsLine, "CQ", kOptionsLine,
           "RQ2", kOptionsLine, "CQ", kOptionsLine, "QQ", kOptionsLine});
   ASSERT_EQ(b.load(9), kLoaded);
@@ -158,7 +132,7 @@ TEST(LoadQuestionBank, TypesAbove9TakeColumn4) {
     cards.push_back("RQ" + n + std::string(type > 9 ? 1 : 2, ' ') + "T" + n);
     cards.push_back(kOptionsLine);
   }
-  Bank b(cards);
+  SavedBank b(cards);
   ASSERT_EQ(b.load(12), kLoaded);
   EXPECT_EQ(b.run->tab.NTYPE, 12);
   EXPECT_EQ(b.run->tab.IRQ(1, 12), 12);
@@ -172,7 +146,7 @@ TEST(LoadQuestionBank, OptionCardEndsJoinAsRunningText) {
   };
   for (const Case& c : std::vector<Case>{{80, ""}, {79, " "}, {78, "  "}, {77, " "}, {60, " "}}) {
     std::string xs(static_cast<std::size_t>(c.last_column - 9), 'X');
-    Bank b({"QQ", "AA 1 (1) " + xs, "YY (2) B (3) C (4) D", "(5) E   ", "MORE OF 5", "%%", "   "});
+    SavedBank b({"QQ", "AA 1 (1) " + xs, "YY (2) B (3) C (4) D", "(5) E   ", "MORE OF 5", "%%", "   "});
     ASSERT_EQ(b.load(1), kLoaded) << c.last_column;
     EXPECT_EQ(b.option(1, 1), xs + c.joined + "YY") << c.last_column;
     EXPECT_EQ(b.option(4, 1), "D");
@@ -183,7 +157,7 @@ TEST(LoadQuestionBank, OptionCardEndsJoinAsRunningText) {
 // The error exit with the question count: count line, card numbers, deck listing, message
 // lines, and the answer-key file emptied of its saved parameters.
 TEST(LoadQuestionBank, ErrorExitListsTheDeck) {
-  Bank b({"%% COMMENT BEFORE THE FIRST QUESTION", "QQ ONLY QUESTION", kOptionsLine});
+  SavedBank b({"%% COMMENT BEFORE THE FIRST QUESTION", "QQ ONLY QUESTION", kOptionsLine});
   b.run->tab.SGLSPC = 'N';
   EXPECT_EQ(b.load(2), exit_status::kFailed);
   EXPECT_EQ(b.out(), (Listing{" WRONG NUMBER OF QUESTIONS",
@@ -212,7 +186,7 @@ TEST(LoadQuestionBank, ErrorExitListsTheDeck) {
 TEST(LoadQuestionBank, MissingOptionReportsOneQuestionMore) {
   Listing cards = Questions(40);
   cards[13] = "AA 1 (1) A (2) B (3) C (4) D  5) E";  // question 7
-  Bank b(cards);
+  SavedBank b(cards);
   EXPECT_EQ(b.load(40), exit_status::kFailed);
   Listing out = b.out();
   ASSERT_GE(out.size(), 7u);
@@ -229,7 +203,7 @@ TEST(LoadQuestionBank, MissingOptionReportsOneQuestionMore) {
 
 TEST(LoadQuestionBank, GroupChecksReportOnTheScreen) {
   // Two groups of type 1, the first with a continuation question, the second without.
-  Bank uneven({"QQ", kOptionsLine, "RQ1", kOptionsLine, "CQ", kOptionsLine, "RQ1", kOptionsLine,
+  SavedBank uneven({"QQ", kOptionsLine, "RQ1", kOptionsLine, "CQ", kOptionsLine, "RQ1", kOptionsLine,
                "QQ", kOptionsLine});
   EXPECT_EQ(uneven.load(5), exit_status::kFailed);
   Listing screen = uneven.screen_lines();
@@ -243,14 +217,14 @@ TEST(LoadQuestionBank, GroupChecksReportOnTheScreen) {
   EXPECT_EQ(out[2], "    1   3   5   7   9");
 
   // Type 2 in use without type 1.
-  Bank gap({"RQ2", kOptionsLine, "RQ2", kOptionsLine});
+  SavedBank gap({"RQ2", kOptionsLine, "RQ2", kOptionsLine});
   EXPECT_EQ(gap.load(2), exit_status::kFailed);
   EXPECT_EQ(gap.screen_lines()[0], " RQ TYPE PROBLEM, ZERO WITH TYPE  1");
   EXPECT_EQ(gap.ans(), (Listing{kFour, kFour, kFour, kFour}));
 }
 
 TEST(LoadQuestionBank, WrongNumberOfAnswerCardsGoesStraightToTheListing) {
-  Bank b({"QQ", kOptionsLine, "QQ", "   NO ANSWER CARD"});
+  SavedBank b({"QQ", kOptionsLine, "QQ", "   NO ANSWER CARD"});
   EXPECT_EQ(b.load(2), exit_status::kFailed);
   Listing out = b.out();
   ASSERT_EQ(out.size(), 6u);
@@ -262,7 +236,7 @@ TEST(LoadQuestionBank, WrongNumberOfAnswerCardsGoesStraightToTheListing) {
 }
 
 TEST(LoadQuestionBank, TypeAbove20EndsTheRunAfterTheScan) {
-  Bank b({"RQ21", kOptionsLine, "RQ1", kOptionsLine, "RQ99", kOptionsLine});
+  SavedBank b({"RQ21", kOptionsLine, "RQ1", kOptionsLine, "RQ99", kOptionsLine});
   EXPECT_EQ(b.load(3), exit_status::kFailed);
   EXPECT_EQ(b.out(), (Listing{" TOO MANY RQ SETS   21", " TOO MANY RQ SETS   99"}));
   EXPECT_EQ(b.screen_lines(), Listing{});
@@ -274,12 +248,12 @@ TEST(LoadQuestionBank, At819CardsTheBankIsTooLong) {
   Listing cards = Questions(1);
   while (cards.size() < 818) cards.push_back("   FILLER");
   cards.push_back("%% COMMENTS DO NOT COUNT");
-  Bank fits(cards);
+  SavedBank fits(cards);
   EXPECT_EQ(fits.load(1), kLoaded);
   EXPECT_EQ(fits.run->tab.NCHAR, 818 * 80);
 
   cards.push_back("   ONE CARD TOO MANY");
-  Bank full(cards);
+  SavedBank full(cards);
   EXPECT_EQ(full.load(1), exit_status::kFailed);
   Listing screen = full.screen_lines();
   ASSERT_EQ(screen.size(), 1u + 7u);
@@ -341,7 +315,7 @@ TEST(LoadQuestionBank, RefusesBanksLargerThanTheTables) {
         " WRONG NUMBER OF QUESTIONS", " EXPECTED 44; GOT  44.  THEY BEGIN ON CARDS:"}},
   };
   for (const Case& c : cases) {
-    Bank b(c.cards);
+    SavedBank b(c.cards);
     EXPECT_EQ(b.load(c.NQ), exit_status::kFailed) << c.what;
     Listing out = b.out();
     ASSERT_GE(out.size(), c.first_lines.size()) << c.what;
@@ -359,7 +333,7 @@ TEST(LoadQuestionBank, GroupsAtTheLimitsLoad) {
   Listing more = Questions(20, "CQ ");
   cards.insert(cards.end(), rest.begin(), rest.end());
   cards.insert(cards.end(), more.begin(), more.end());
-  Bank b(cards);
+  SavedBank b(cards);
   ASSERT_EQ(b.load(41), kLoaded);
   EXPECT_EQ(b.run->tab.IRQM(1), 20);
   EXPECT_EQ(b.run->tab.IRCQ(2), 20);
