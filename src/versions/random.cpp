@@ -74,6 +74,19 @@ inline float AI2(int k) { return kAI2.at(static_cast<std::size_t>(k - 1)); }
   return I;
 }
 
+// The table index for selecting state s (the body of RandomIndex, inlined into the draws).
+inline int TableIndex(std::int32_t s) {
+  // Product and sum each rounded to double (the build never fuses them).
+  double X = static_cast<double>(s) * D + 1.0;
+  int I = static_cast<int>(X);
+  double below = X - static_cast<double>(I);      // exact
+  double above = static_cast<double>(I + 1) - X;  // exact
+  if (below < static_cast<double>(T2) || above < static_cast<double>(T1)) [[unlikely]] {
+    I = CorrectIndex(X, I);
+  }
+  return I;
+}
+
 }  // namespace
 
 void RanSet(RandomState& g, std::int32_t ix, std::int32_t iy) {
@@ -87,7 +100,7 @@ void RanSet(RandomState& g, std::int32_t ix, std::int32_t iy) {
 
 std::int32_t RanNext(RandomState& g) {
   g.JY = Step(g.JY, kSelectMultiplier);
-  int j = RandomIndex(g.JY);
+  int j = TableIndex(g.JY);
   std::int32_t& entry = g.ITAB(j);
   std::int32_t r = entry - kOutputOffset;
   g.JX = Step(g.JX, kFillMultiplier);
@@ -95,14 +108,24 @@ std::int32_t RanNext(RandomState& g) {
   return r;
 }
 
-int RandomIndex(std::int32_t s) {
-  // Product and sum each rounded to double (the build never fuses them).
-  double X = static_cast<double>(s) * D + 1.0;
-  int I = static_cast<int>(X);
-  double below = X - static_cast<double>(I);      // exact
-  double above = static_cast<double>(I + 1) - X;  // exact
-  if (below < static_cast<double>(T2) || above < static_cast<double>(T1)) I = CorrectIndex(X, I);
-  return I;
+void RanFill(RandomState& g, Span1<std::int32_t> out, int n) {
+  if (n > out.size()) IndexOutOfRange();
+  // RanNext n times, with both generators held in registers.
+  std::int32_t* next = out.data();
+  std::int32_t jx = g.JX;
+  std::int32_t jy = g.JY;
+  std::int32_t* tab = g.ITAB.data();
+  for (int i = 0; i < n; ++i) {
+    jy = Step(jy, kSelectMultiplier);
+    int j = TableIndex(jy);  // 1..127
+    next[i] = tab[j - 1] - kOutputOffset;
+    jx = Step(jx, kFillMultiplier);
+    tab[j - 1] = jx;
+  }
+  g.JX = jx;
+  g.JY = jy;
 }
+
+int RandomIndex(std::int32_t s) { return TableIndex(s); }
 
 }  // namespace mcexam

@@ -5,6 +5,9 @@
 // an exam code is the version printed under it.
 #include "versions/version_order.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "tables/exam_tables.h"
 #include "versions/random.h"
 
@@ -17,29 +20,32 @@ constexpr int kMaxOrdered = 4096;
 // Probe steps of the search: eleven halvings from 1024, then a last probe of step 1.
 constexpr int kProbeSteps[12] = {1024, 512, 256, 128, 64, 32, 16, 8, 4, 2, 1, 1};
 
-// Compares rows I1..I2 of the keys of records a and b as signed integers, the first
-// unequal row deciding: -1 when a's key is smaller, 1 when larger, 0 when all are equal.
-inline int CompareKeys(Span1<const int> KEYS, int a, int b, int I1, int I2, int LD) {
-  int base_a = (a - 1) * LD;
-  int base_b = (b - 1) * LD;
-  for (int row = I1; row <= I2; ++row) {
-    int ka = KEYS(base_a + row);
-    int kb = KEYS(base_b + row);
-    if (ka != kb) return ka < kb ? -1 : 1;
+// Compares rows I1..I2 of two keys (a and b point at row I1) as signed integers, the
+// first unequal row deciding: -1 when a is smaller, 1 when larger, 0 when all are equal.
+inline int CompareKeys(const int* a, const int* b, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    if (a[r] != b[r]) return a[r] < b[r] ? -1 : 1;
   }
   return 0;
 }
 
-// Where record J goes among the J - 1 records NORDER(1..J-1) already ordered: the result
+// Where record J goes among the J - 1 records norder[0..J-2] already ordered: the result
 // P (0..J-1) means directly after position P. The probe path decides among equal keys:
-// the new record goes directly after the first equal record a probe meets.
-int Locate(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, int I2, int LD,
-           int J) {
+// the new record goes directly after the first equal record a probe meets. `key(r)`
+// points at row I1 of record r; `rows` = I2 - I1 + 1.
+template <bool kOneRow>
+int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, int J) {
+  auto key = [&](int r) { return keys + static_cast<std::ptrdiff_t>(r - 1) * LD; };
+  auto compare = [&](const int* a, const int* b) {
+    if constexpr (kOneRow) return *a < *b ? -1 : (*a > *b ? 1 : 0);
+    else return CompareKeys(a, b, rows);
+  };
   int M = J - 1;
   if (M > kMaxOrdered) {
     rec.write(12, "(' TLOC, NMAXD.GT.4096',I12)", M);
     rec.end_run(exit_status::kFailed);
   }
+  const int* knew = key(J);
   int P = 2048;
   for (int probe = 1; probe <= 12; ++probe) {
     int S = kProbeSteps[probe - 1];
@@ -47,52 +53,86 @@ int Locate(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, int I
       P -= S;
       continue;
     }
-    int c = CompareKeys(KEYS, J, NORDER(P), I1, I2, LD);
-    if (c == 0) return P;
-    if (c < 0) {
-      P -= S;
-    } else if (probe < 12) {
-      P += S;
+    int c = compare(knew, key(norder[P - 1]));
+    if (c == 0) [[unlikely]] return P;
+    if (probe == 12) {
+      if (c < 0) P -= S;
+    } else {
+      P = c < 0 ? P - S : P + S;
     }
   }
   // The probes reach positions 1..4095 only. With 4096 records ordered, a key above the
   // one at position 4095 still has to be held against the last record.
   if (P == kMaxOrdered - 1 && M == kMaxOrdered &&
-      CompareKeys(KEYS, J, NORDER(kMaxOrdered), I1, I2, LD) >= 0) {
+      compare(knew, key(norder[kMaxOrdered - 1])) >= 0) {
     P = kMaxOrdered;
   }
   return P;
 }
 
+// Distinct keys have exactly one ascending order, and the insertion finds it; so when no
+// two of the N one-row keys (consecutive in memory) are equal, the order is taken from
+// each key's rank: the number of keys below it. The comparisons carry no branches, which
+// matters for random keys. False, with NORDER unfinished, when two keys are equal: then
+// the probe path decides and the insertion has to run.
+bool OrderByRank(const int* keys, int* norder, int N) {
+  int repeated = 0;
+  for (int j = 0; j < N; ++j) {
+    const int kj = keys[j];
+    int below = 0;
+    int same = 0;
+    for (int i = 0; i < N; ++i) {
+      below += keys[i] < kj;
+      same += keys[i] == kj;
+    }
+    repeated |= same - 1;  // the key itself is the one equal key allowed
+    norder[below] = j + 1;  // below is 0..N-1
+  }
+  return repeated == 0;
+}
+
+// Above this many records the ranking's N * N comparisons cost more than the insertion.
+constexpr int kMaxRanked = 128;
+
+template <bool kOneRow>
+void InsertAll(Records& rec, const int* keys, int LD, int rows, int* norder, int N) {
+  norder[0] = 1;
+  for (int J = 2; J <= N; ++J) {
+    int P = Locate<kOneRow>(rec, keys, LD, rows, norder, J);
+    // NORDER(P+1..J-1) up one place, then NORDER(P+1) = J.
+    for (int i = J - 1; i >= P + 1; --i) norder[i] = norder[i - 1];
+    norder[P] = J;
+  }
+}
+
 // The option order: inserts options 2..5 one by one by their keys X(2..5), with a fixed
 // rule for each count that also settles equal keys.
-void OrderOptions(const int (&key)[6], Span1<int> Y) {
-  auto X = [&](int j) { return key[j]; };
-  int order[6];  // order[1..5] is Y(1..5)
-  order[1] = 1;
+void InsertOptions(const std::int32_t (&X)[6], Span1<int> Y) {
+  int order[6] = {0, 1, 0, 0, 0, 0};  // order[1..J-1] = Y(1..J-1)
+  auto x = [&](int k) { return X[order[k]]; };
   for (int J = 2; J <= 5; ++J) {
-    int x = X(J);
+    std::int32_t xj = X[J];
     int P;
     switch (J) {
       case 2:
-        P = x >= X(order[1]) ? 2 : 1;
+        P = xj >= x(1) ? 2 : 1;
         break;
       case 3:
-        if (x >= X(order[2])) P = 3;
-        else if (x <= X(order[1])) P = 1;
+        if (xj >= x(2)) P = 3;
+        else if (xj <= x(1)) P = 1;
         else P = 2;
         break;
       case 4:
-        if (x >= X(order[3])) P = 4;
-        else if (x <= X(order[1])) P = 1;
-        else if (x <= X(order[2])) P = 2;
+        if (xj >= x(3)) P = 4;
+        else if (xj <= x(1)) P = 1;
+        else if (xj <= x(2)) P = 2;
         else P = 3;
         break;
       default:
-        if (x >= X(order[4])) P = 5;
-        else if (x <= X(order[1])) P = 1;
-        else if (x >= X(order[3])) P = 4;
-        else if (x >= X(order[2])) P = 3;
+        if (xj >= x(4)) P = 5;
+        else if (xj <= x(1)) P = 1;
+        else if (xj >= x(3)) P = 4;
+        else if (xj >= x(2)) P = 3;
         else P = 2;
         break;
     }
@@ -110,14 +150,47 @@ inline void Positions(Span1<const int> Y, Table<int, kMaxQuestions>& X, int N) {
 
 }  // namespace
 
+// With five different keys the insertion gives their ascending order, found here from the
+// ranks without branches (the keys are random, so branches would mostly be mispredicted);
+// equal keys go through the insertion rule.
+void OrderOptions(Span1<const int> keys, Span1<int> Y) {
+  std::int32_t X[6] = {};  // X[1..5]
+  for (int j = 1; j <= 5; ++j) X[j] = keys(j);
+  int rank[6] = {};  // rank[j] = keys below X(j)
+  int repeated = 0;
+  for (int j = 1; j <= 5; ++j) {
+    for (int i = j + 1; i <= 5; ++i) {
+      int less = X[i] < X[j];
+      rank[j] += less;
+      rank[i] += 1 - less;
+      repeated |= X[i] == X[j];
+    }
+  }
+  if (repeated) [[unlikely]] {
+    InsertOptions(X, Y);
+    return;
+  }
+  int order[5];
+  for (int j = 1; j <= 5; ++j) order[rank[j]] = j;
+  for (int k = 1; k <= 5; ++k) Y(k) = order[k - 1];
+}
+
 void OrderKeys(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, int I2, int LD,
                int N) {
   if (N < 1) return;
-  NORDER(1) = 1;
-  for (int J = 2; J <= N; ++J) {
-    int P = Locate(rec, KEYS, NORDER, I1, I2, LD, J);
-    for (int i = J - 1; i >= P + 1; --i) NORDER(i + 1) = NORDER(i);
-    NORDER(P + 1) = J;
+  // Everything the insertion touches is checked here once: rows I1..I2 of records 1..N
+  // and NORDER(1..N).
+  if (I1 < 1 || I2 < I1 || I2 > LD || N > NORDER.size() ||
+      static_cast<long long>(N - 1) * LD + I2 > KEYS.size()) {
+    IndexOutOfRange();
+  }
+  const int* keys = KEYS.data() + (I1 - 1);
+  int rows = I2 - I1 + 1;
+  if (rows == 1 && LD == 1 && N <= kMaxRanked && OrderByRank(keys, NORDER.data(), N)) return;
+  if (rows == 1) {
+    InsertAll<true>(rec, keys, LD, rows, NORDER.data(), N);
+  } else {
+    InsertAll<false>(rec, keys, LD, rows, NORDER.data(), N);
   }
 }
 
@@ -129,15 +202,15 @@ void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K) {
   }
 
   if (N == 5 && K == 1) {
-    int key[6] = {};
-    for (int J = 1; J <= 5; ++J) key[J] = RanNext(run.rng);
-    OrderOptions(key, Y);
+    std::int32_t key[5];
+    RanFill(run.rng, Span1<std::int32_t>(key, 5), 5);
+    OrderOptions(Span1<const int>(key, 5), Y);
     return;
   }
 
   const ExamTables& t = run.tab;
   Table<int, kMaxQuestions> X;  // the keys, later the position of every bank question
-  for (int J = 1; J <= N; ++J) X(J) = RanNext(run.rng);
+  if (N > 0) RanFill(run.rng, X.view(), N);
 
   // A continuation question is keyed one above the question before it; ICQ is ascending,
   // so a chain of them gets consecutive keys and stays together.

@@ -61,6 +61,19 @@ TEST(RandomTest, SeedingAgainRepeatsTheStream) {
   EXPECT_EQ(first, Draw(12345, 777, 300));
 }
 
+TEST(RandomTest, FillingAnArrayContinuesTheSameStream) {
+  RandomState g;
+  RanSet(g, -11, 3);
+  std::vector<std::int32_t> got;
+  got.push_back(RanNext(g));
+  std::int32_t block[700] = {};
+  RanFill(g, Span1<std::int32_t>(block, 700), 699);
+  got.insert(got.end(), block, block + 699);
+  EXPECT_EQ(block[699], 0);  // nothing past n is written
+  got.push_back(RanNext(g));
+  EXPECT_EQ(got, Draw(-11, 3, 701));
+}
+
 TEST(RandomTest, SmallSelectingStatesGiveTheFirstEntry) {
   // Below 227 the state lies within T2 above boundary 1; nothing lies below entry 1.
   for (std::int32_t s : {1, 2, 100, 225, 226, 227, 1000}) EXPECT_EQ(RandomIndex(s), 1) << s;

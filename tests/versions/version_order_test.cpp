@@ -188,6 +188,43 @@ TEST_F(VersionOrderTest, TwoTypesAreMovedInTypeOrder) {
   }
 }
 
+// The option rule as a table of tests, one row per number of options already ordered.
+V OptionRule(const V& x) {  // x[1..5]
+  V y = {1};
+  for (int j = 2; j <= 5; ++j) {
+    auto k = [&](int p) { return x[y[p - 1]]; };
+    int v = x[j];
+    int p = 0;
+    if (j == 2) p = v >= k(1) ? 2 : 1;
+    if (j == 3) p = v >= k(2) ? 3 : v <= k(1) ? 1 : 2;
+    if (j == 4) p = v >= k(3) ? 4 : v <= k(1) ? 1 : v <= k(2) ? 2 : 3;
+    if (j == 5) p = v >= k(4) ? 5 : v <= k(1) ? 1 : v >= k(3) ? 4 : v >= k(2) ? 3 : 2;
+    y.insert(y.begin() + (p - 1), j);
+  }
+  return y;
+}
+
+TEST(OrderOptionsTest, FollowsTheInsertionRuleForEveryPatternOfEqualKeys) {
+  // Keys 0..4 in every combination: all orders of five different keys and every way
+  // of making some of them equal.
+  V x(6);
+  for (int code = 0; code < 3125; ++code) {
+    for (int j = 1, c = code; j <= 5; ++j, c /= 5) x[j] = c % 5 - 2;
+    V y(5);
+    OrderOptions(Span1<const int>(x.data() + 1, 5), Span1<int>(y.data(), 5));
+    ASSERT_EQ(y, OptionRule(x)) << "keys " << x[1] << " " << x[2] << " " << x[3] << " " << x[4]
+                                << " " << x[5];
+  }
+  // Worked ties: equal keys keep their order except where the rule puts a key first.
+  V y(5);
+  V same = {0, 7, 7, 7, 7, 7};
+  OrderOptions(Span1<const int>(same.data() + 1, 5), Span1<int>(y.data(), 5));
+  EXPECT_EQ(y, (V{1, 2, 3, 4, 5}));
+  V low = {0, 5, 9, 1, 1, 1};  // options 3..5 tie with the smallest key: each goes first
+  OrderOptions(Span1<const int>(low.data() + 1, 5), Span1<int>(y.data(), 5));
+  EXPECT_EQ(y, (V{5, 4, 3, 1, 2}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Key ordering
 
