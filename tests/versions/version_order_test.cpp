@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,30 +360,38 @@ ReferenceFile ReadReference() {
     }
   }
 
-  header = std::regex_replace(header, std::regex(" +"), " ");  // comment lines run on
+  // The comment lines run on into one text: "Bank of 74 questions; continuation questions
+  // ...; type 1: groups starting at 10, 13, 16 (one continuation question each); ...".
+  std::string text;
+  for (char c : header) {
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  }
+  // The text after `marker` (from `from` on) up to the next `stop`; empty when absent.
+  auto after = [&](const std::string& marker, char stop, std::size_t from = 0) {
+    std::size_t at = text.find(marker, from);
+    if (at == std::string::npos) return std::string();
+    at += marker.size();
+    return text.substr(at, text.find(stop, at) - at);
+  };
   static const std::map<std::string, int> kWords = {
       {"no", 0}, {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}, {"five", 5}};
-  std::smatch m;
-  if (std::regex_search(header, m, std::regex(R"(Bank of (\d+) questions)"))) {
-    f.nq = std::stoi(m[1]);
+  f.nq = std::stoi(after("Bank of ", ' '));
+  f.continuation = Numbers(after("continuation questions ", ';'));
+  for (int it = 1;; ++it) {
+    std::string marker = "type " + std::to_string(it) + ": groups starting at ";
+    std::size_t at = text.find(marker);
+    if (at == std::string::npos) break;
+    std::string word = after("(", ' ', at);
+    EXPECT_TRUE(kWords.count(word)) << word;
+    f.types.push_back({kWords.count(word) ? kWords.at(word) : -1, Numbers(after(marker, '('))});
   }
-  if (std::regex_search(header, m, std::regex(R"(continuation questions ([\d ]+);)"))) {
-    f.continuation = Numbers(m[1]);
+  V seeds = Numbers(after("Seeds ", '.'));
+  EXPECT_EQ(seeds.size(), 2u);
+  if (seeds.size() == 2) {
+    f.ix = seeds[0];
+    f.iy = seeds[1];
   }
-  std::regex type_re(R"(type (\d+): groups starting at ([\d, ]+) \((\w+) continuation questions? each\))");
-  for (auto it = std::sregex_iterator(header.begin(), header.end(), type_re);
-       it != std::sregex_iterator(); ++it) {
-    EXPECT_EQ(std::stoi((*it)[1]), static_cast<int>(f.types.size()) + 1);
-    EXPECT_TRUE(kWords.count((*it)[3])) << (*it)[3];
-    f.types.push_back({kWords.count((*it)[3]) ? kWords.at((*it)[3]) : 0, Numbers((*it)[2])});
-  }
-  if (std::regex_search(header, m, std::regex(R"(Seeds (-?\d+) (-?\d+))"))) {
-    f.ix = std::stoi(m[1]);
-    f.iy = std::stoi(m[2]);
-  }
-  if (std::regex_search(header, m, std::regex(R"(the first (\d+) printed)"))) {
-    f.printed = std::stoi(m[1]);
-  }
+  f.printed = std::stoi(after("the first ", ' '));
   return f;
 }
 
