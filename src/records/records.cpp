@@ -674,8 +674,12 @@ struct Records::Unit {
   bool blank_zero = false;
   enum class Mode { Idle, Reading, Writing } mode = Mode::Idle;
   bool append = false;
-  std::string data;  // whole file, read at the first read
-  std::size_t rpos = 0;
+  std::FILE* in = nullptr;  // open while reading
+  std::string ibuf;         // bytes read ahead of the records handed out
+  std::size_t ipos = 0;     // start of the next record in ibuf
+  bool in_end = false;      // end of the file (or a control-Z) has been met
+  std::string record;       // the last record read
+  std::uintmax_t rpos = 0;  // bytes of the file taken by the records read so far
   std::FILE* out = nullptr;
   std::string obuf;
   int lines = 0;
@@ -692,6 +696,7 @@ Records::~Records() {
       if (!u->obuf.empty()) std::fwrite(u->obuf.data(), 1, u->obuf.size(), u->out);
       std::fclose(u->out);
     }
+    if (u->in) std::fclose(u->in);
     u.reset();
   }
   screen_.flush();
@@ -746,6 +751,10 @@ void Records::flush(Unit& u) {
 }
 
 void Records::finish(Unit& u) {
+  if (u.in) {
+    std::fclose(u.in);
+    u.in = nullptr;
+  }
   if (u.out) {
     flush(u);
     bool bad = std::fclose(u.out) != 0;
@@ -766,7 +775,9 @@ void Records::rewind(int unit) {
   finish(u);
   u.mode = Unit::Mode::Idle;
   u.append = false;
-  u.data.clear();
+  u.ibuf.clear();
+  u.ipos = 0;
+  u.in_end = false;
   u.rpos = 0;
   u.lines = 0;
 }
@@ -824,10 +835,14 @@ void Records::emit(Unit& u, std::string_view record) {
       std::filesystem::resize_file(u.path, at, ec);
       if (ec) fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
     }
+    if (u.in) {
+      std::fclose(u.in);
+      u.in = nullptr;
+    }
+    u.ibuf.clear();
     u.out = std::fopen(u.path.c_str(), "ab");
     if (!u.out) fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
     u.mode = Unit::Mode::Writing;
-    u.data.clear();
   }
   u.obuf.append(record);
   u.obuf.append("\r\n", 2);
@@ -836,28 +851,71 @@ void Records::emit(Unit& u, std::string_view record) {
 }
 
 bool Records::next_record(Unit& u, std::string_view& record) {
+  // Longer lines are cut: no layout reads that far, and a stray file of one huge line must
+  // not take the memory.
+  constexpr std::size_t kMaxRecord = 1 << 16;
   if (u.mode == Unit::Mode::Writing) return false;
   if (u.mode == Unit::Mode::Idle) {
-    u.data.clear();
-    std::FILE* f = std::fopen(u.path.c_str(), "rb");
-    if (f) {
-      char buf[1 << 15];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) u.data.append(buf, n);
-      std::fclose(f);
+    u.in = std::fopen(u.path.c_str(), "rb");
+    u.in_end = u.in == nullptr;
+    u.ibuf.clear();
+    u.ipos = 0;
+    u.rpos = 0;
+    u.mode = Unit::Mode::Reading;
+    if (u.append && u.in) {
+      // Positioned after the last record: nothing to read.
+      std::fclose(u.in);
+      u.in = nullptr;
+      u.in_end = true;
+      std::error_code ec;
+      u.rpos = std::filesystem::file_size(u.path, ec);
+      if (ec) u.rpos = 0;
+    }
+  }
+  auto refill = [&u]() {
+    if (u.in_end) return false;
+    if (u.ipos > 0) {
+      u.ibuf.erase(0, u.ipos);
+      u.ipos = 0;
+    }
+    char buf[1 << 15];
+    std::size_t n = std::fread(buf, 1, sizeof buf, u.in);
+    if (n == 0) {
+      u.in_end = true;
+      return false;
     }
     // A control-Z marks the end of the file.
-    if (std::size_t z = u.data.find('\x1a'); z != std::string::npos) u.data.resize(z);
-    u.mode = Unit::Mode::Reading;
-    if (u.append) u.rpos = u.data.size();
+    std::string_view got(buf, n);
+    if (std::size_t z = got.find('\x1a'); z != std::string_view::npos) {
+      got = got.substr(0, z);
+      u.in_end = true;
+    }
+    u.ibuf.append(got);
+    return true;
+  };
+  u.record.clear();
+  bool any = false;
+  for (;;) {
+    std::size_t nl = u.ibuf.find('\n', u.ipos);
+    std::size_t end = nl == std::string::npos ? u.ibuf.size() : nl;
+    if (end > u.ipos) {
+      any = true;
+      std::size_t room = kMaxRecord - std::min(kMaxRecord, u.record.size());
+      u.record.append(u.ibuf, u.ipos, std::min(room, end - u.ipos));
+    }
+    u.rpos += end - u.ipos;
+    u.ipos = end;
+    if (nl != std::string::npos) {
+      ++u.ipos;
+      ++u.rpos;
+      any = true;
+      break;
+    }
+    if (!refill()) break;
   }
-  if (u.rpos >= u.data.size()) return false;
-  std::size_t nl = u.data.find('\n', u.rpos);
-  std::size_t end = nl == std::string::npos ? u.data.size() : nl;
-  std::size_t len = end - u.rpos;
-  if (len > 0 && u.data[end - 1] == '\r') --len;
-  record = std::string_view(u.data).substr(u.rpos, len);
-  u.rpos = nl == std::string::npos ? u.data.size() : nl + 1;
+  if (!any) return false;
+  if (!u.record.empty() && u.record.back() == '\r') u.record.pop_back();
+  record = u.record;
   ++u.lines;
   return true;
 }

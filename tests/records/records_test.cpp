@@ -333,6 +333,23 @@ TEST_F(FileFixture, LineEndsAndControlZ) {
   EXPECT_EQ(got, (std::vector<std::string>{"AB  ", "CD  ", "EF  "}));
 }
 
+TEST_F(FileFixture, LongLinesAndLongFilesAreReadRecordByRecord) {
+  std::string text = std::string(100000, 'a') + "\r\nNEXT\r\n";
+  for (int k = 0; k < 20000; ++k) text += "R" + std::to_string(k) + "\r\n";
+  text += "LAST";  // no line end after the last record
+  put("BIG.DAT", text);
+  ASSERT_TRUE(io->open(3, "BIG.DAT", OpenStatus::Old, false));
+  Text<8> t;
+  io->read(3, "(A)", t);
+  EXPECT_EQ(t, "aaaaaaaa");
+  io->read(3, "(A)", t);
+  EXPECT_EQ(t, "NEXT");
+  int n = 0;
+  while (io->try_read(3, "(A)", t) == ReadStatus::Ok) ++n;
+  EXPECT_EQ(n, 20001);
+  EXPECT_EQ(t, "LAST");
+}
+
 TEST_F(FileFixture, ConversionErrorsAndEndOfFile) {
   put("B.DAT", "1A2\n");
   ASSERT_TRUE(io->open(4, "B.DAT", OpenStatus::Old, true));
