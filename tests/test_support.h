@@ -2,6 +2,7 @@
 // in-memory keyboard and screen.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -71,6 +72,31 @@ inline std::vector<std::string> Lines(const std::string& text) {
     i = nl == std::string::npos ? text.size() : nl + 1;
   }
   return out;
+}
+
+// The outcome of running the real program.
+struct ProgramResult {
+  int status = -1;     // exit status, or -1 when it did not exit normally
+  std::string screen;  // everything it wrote on standard output
+};
+
+// Runs the mcexam binary in `dir` with the given arguments (after the program name),
+// feeding `keyboard` as its standard input.
+inline ProgramResult RunProgramIn(const std::filesystem::path& dir,
+                                  const std::vector<std::string>& args,
+                                  const std::string& keyboard) {
+  std::filesystem::path in = dir / ".keyboard", out = dir / ".screen";
+  WriteFile(in, keyboard);
+  std::string cmd = "cd '" + dir.string() + "' && '" MCEXAM_BINARY "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " < '" + in.string() + "' > '" + out.string() + "' 2>&1";
+  int raw = std::system(cmd.c_str());
+  ProgramResult r;
+  if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+  r.screen = ReadFile(out);
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  return r;
 }
 
 // A run in a scratch directory with a scripted keyboard and a captured screen.
