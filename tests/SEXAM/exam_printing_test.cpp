@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "versions/random.h"
 
 namespace mcexam {
 namespace {
@@ -14,6 +15,31 @@ using testing::Bank;
 using testing::kLoaded;
 using testing::Listing;
 using testing::P;
+using testing::Pad80;
+
+const std::string kAbc = "AA 1 (1) A (2) B (3) C (4) D (5) E";
+const std::string kAbcLine = P("(1) A (2) B (3) C (4) D (5) E");
+
+std::string Code(int code) {
+  std::string c = std::to_string(code);
+  return std::string(9, ' ') + c + std::string(60, ' ') + c;
+}
+
+Listing Header(int lines) {
+  Listing cards;
+  for (int i = 1; i <= lines; ++i) cards.push_back("   HEADER LINE " + std::to_string(i));
+  return cards;
+}
+
+// A bank loaded and printed as JMODE says, with NV versions from seeds 19999 and 9999.
+struct Printing : Bank {
+  Printing(const Listing& cards, int jmode) : Bank(cards) { run->tab.JMODE = jmode; }
+  Listing print(int NV, int NQ) {
+    RanSet(run->rng, 19999, 9999);
+    PrintExams(*run, NV, NQ);
+    return out();
+  }
+};
 
 // The lines of OUTPUT(1..used), blanks on the right dropped.
 Listing OutputLines(const Table<char, 2000>& OUTPUT, int used) {
@@ -107,6 +133,116 @@ TEST(LayOutOptions, OptionsBeyond2000CharactersEndTheRun) {
     EXPECT_EQ(out[0], P("(1) " + std::string(57, 'X'))) << c.what;
     EXPECT_EQ(out[24], P(std::string(61, 'X'))) << c.what;
     EXPECT_EQ(out[25], " THE ANSWER TO THE ABOVE QUESTION EXCEEDS THE 2000 CHARACTER LIMIT");
+  }
+}
+
+TEST(PrintExams, ABankWithoutHeaderPrintsNothingBeforeTheFiveEmptyLines) {
+  // One question: its key is the first number drawn, its options take the next five,
+  // 1346845655 1630778715 2040688023 1384172651 1249687371, so they print as 5 1 4 2 3.
+  Printing p({"QQ ONLY", kAbc}, 0);
+  EXPECT_EQ(p.print(1, 1), (Listing{"\f", Code(21111), "", "", "", "", "", "",
+                                   "   1." + Pad80("   ONLY"), "",
+                                   P("(1) E (2) A (3) D (4) B (5) C"), "", ""}));
+  EXPECT_EQ(p.ans(), (Listing{" EXAM  EXAM  CORRECT ANSWERS ON STUDENT EXAM", "    1  21111  2"}));
+}
+
+TEST(PrintExams, ShortVersionsShareAPageWhenTheFirstEndsByLine38) {
+  struct Case {
+    int header, NQ;
+    int empty;  // empty lines before the second code line; -1: a new page instead
+  };
+  // Two questions of five lines each: a version ends at line 17 + header lines.
+  for (const Case& c : std::vector<Case>{{3, 2, 38}, {21, 2, 2}, {22, 2, -1}, {3, 4, -1}}) {
+    Listing cards = Header(c.header);
+    for (int q = 1; q <= c.NQ; ++q) {
+      cards.push_back("QQ QUESTION " + std::to_string(q));
+      cards.push_back(kAbc);
+    }
+    Printing p(cards, 0);
+    Listing out = p.print(2, c.NQ);
+    std::size_t first_end = 3 + c.header + 5 + 4 * c.NQ + 1;  // lines of the first version
+    ASSERT_GE(out.size(), first_end + static_cast<std::size_t>(c.empty < 0 ? 3 : c.empty + 2))
+        << c.header;
+    if (c.empty < 0) {
+      EXPECT_EQ(Listing(out.begin() + first_end, out.begin() + first_end + 3),
+                (Listing{"\f", Code(31111), ""}))
+          << c.header;
+    } else {
+      for (int i = 0; i < c.empty; ++i) EXPECT_EQ(out[first_end + i], "") << c.header;
+      EXPECT_EQ(out[first_end + c.empty], Code(31111)) << c.header;
+      EXPECT_EQ(out[first_end + c.empty + 1], P("   HEADER LINE 1")) << c.header;
+    }
+  }
+}
+
+TEST(PrintExams, AQuestionStartsANewPageWhenItsEstimateDoesNotFit) {
+  // Option 5 ends in column 30 of the question's 15th card: the estimate is
+  // 1149 * 2 / 80 + 1 = 29.725, so 29 lines; it fits below line 32 but not below line 33.
+  for (int header : {25, 26}) {
+    Listing cards = Header(header);
+    cards.push_back("QQ LONG");
+    std::string aa = "AA 1 (1) A (2) B (3) C (4) D (5) ";
+    cards.push_back(aa + std::string(80 - aa.size(), 'X'));
+    for (int i = 3; i <= 14; ++i) cards.push_back(std::string(80, 'X'));
+    cards.push_back(std::string(30, 'X'));
+    Printing p(cards, -1);
+    Listing out = p.print(0, 1);
+    const ExamTables& t = p.run->tab;
+    EXPECT_EQ(t.ALOC(2, 5, 1) - t.QLOC(1, 1), 1149);
+    std::size_t after_empties = 3 + static_cast<std::size_t>(header) + 5;
+    if (header == 25) {
+      EXPECT_EQ(out[after_empties], "   1." + Pad80("   LONG"));
+    } else {
+      EXPECT_EQ(Listing(out.begin() + after_empties, out.begin() + after_empties + 4),
+                (Listing{"\f", Code(21111), "", "   1." + Pad80("   LONG")}));
+    }
+  }
+}
+
+TEST(PrintExams, AnExamJobWithoutVersionsPrintsTheFirstQuestionsInBankOrder) {
+  Printing p({"QQ FIRST", kAbc, "RQ1 GROUP A", "AA 2 (1) A (2) B (3) C (4) D (5) E", "RQ1 GROUP B",
+              "AA 3 (1) A (2) B (3) C (4) D (5) E", "QQ LAST", kAbc},
+             0);
+  Listing out = p.print(0, 4);
+  EXPECT_EQ(p.run->tab.NQE, 3);
+  EXPECT_EQ(out, (Listing{"\f", Code(21111), "", "", "", "", "", "",
+                          "   1." + Pad80("   FIRST"), "", kAbcLine, "",
+                          "   2." + Pad80("    GROUP A"), "", kAbcLine, "",
+                          "   3." + Pad80("    GROUP B"), "", kAbcLine, "", "",
+                          " CORRECT ANSWERS ON THE PROOF", "    1  21111  1231"}));
+  EXPECT_EQ(p.ans(), Listing{"    1  21111  1231"});
+}
+
+TEST(PrintExams, TheMasterCopyCarriesTheNoticeAndTheRightAnswers) {
+  const std::string dollar(80, '$');
+  struct Case {
+    int header;
+    bool box_on_new_page;   // NLINE + 7 reaches 81
+    bool questions_on_new_page;  // the first question's estimate no longer fits
+  };
+  for (const Case& c : std::vector<Case>{{1, false, false}, {71, false, true}, {72, true, false}}) {
+    Listing cards = Header(c.header);
+    Listing rest = {"QQ FIRST", "AA 3 (1) A (2) B (3) C (4) D (5) E", "QQ SECOND",
+                    "AA 6 (1) A (2) B (3) C (4) D (5) E"};
+    cards.insert(cards.end(), rest.begin(), rest.end());
+    Printing p(cards, 1);
+    p.run->tab.DRANS(2) = 2;
+    p.run->tab.WT(2) = 2.0f;
+    Listing want = {"\f", Code(21111), ""};
+    for (int i = 1; i <= c.header; ++i) want.push_back(P("   HEADER LINE " + std::to_string(i)));
+    if (c.box_on_new_page) want.insert(want.end(), {"\f", Code(21111), ""});
+    Listing tail = {
+        P(dollar),
+        P("$  THE CORRECT ANSWER IS INDICATED AFTER EACH QUESTION NUMBER:  A 0 MEANS THAT $"),
+        P("$  NONE OF THE ANSWERS IS CORRECT; A 6 MEANS THE QUESTION IS INVALID.          $"),
+        P(dollar), "", "", "", "", ""};
+    want.insert(want.end(), tail.begin(), tail.end());
+    if (c.questions_on_new_page) want.insert(want.end(), {"\f", Code(21111), ""});
+    Listing questions = {"   1/3" + Pad80("   FIRST"), "", kAbcLine, "",
+                         "     WEIGHT=  2.000", "   2/6 2" + Pad80("   SECOND"), "", kAbcLine, "", ""};
+    want.insert(want.end(), questions.begin(), questions.end());
+    EXPECT_EQ(p.print(0, 2), want) << c.header;
+    EXPECT_EQ(p.ans(), Listing{}) << c.header;
   }
 }
 
