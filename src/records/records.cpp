@@ -938,9 +938,10 @@ void Records::write_record(int unit, std::string_view text) {
 void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> items) {
   std::string& line = scratch_;
   line.clear();
-  OutContext c{OutCursor(items), line, [&] {
-                 write_record(unit, line);
-                 line.clear();
+  // The record-end action captures no more than std::function keeps without allocating.
+  OutContext c{OutCursor(items), line, [this, unit] {
+                 write_record(unit, scratch_);
+                 scratch_.clear();
                }};
   Flow f = RunOut(lay.top, 0, c);
   while (f == Flow::Go && !c.cur.done()) {
