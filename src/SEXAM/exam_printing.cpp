@@ -7,6 +7,8 @@
 // of the page by a rough estimate starts a new page.
 #include "SEXAM/exam_printing.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "SEXAM/answer_keys.h"
@@ -32,10 +34,8 @@ constexpr std::string_view kNotice1 =
 constexpr std::string_view kNotice2 =
     "$  NONE OF THE ANSWERS IS CORRECT; A 6 MEANS THE QUESTION IS INVALID.          $";
 
-void EmptyLine(Records& io) {
-  static const Layout& kEmpty = layout("(80A1)");
-  io.write(12, kEmpty);
-}
+// The layout "(80A1)" with no values: a record without characters, written as such.
+void EmptyLine(Records& io) { io.write_record(12, std::string_view()); }
 
 // A new page: the form feed, the code line and an empty line.
 void NewPage(Run& run) {
@@ -48,9 +48,16 @@ void NewPage(Run& run) {
 
 int LayOutOptions(Run& run, int q, Table<char, 2000>& OUTPUT) {
   const ExamTables& t = run.tab;
-  OUTPUT.fill(' ');
+  // OUTPUT is blank line by line as the layout reaches it: nothing beyond the line being
+  // filled is ever printed.
+  static constexpr char kBlanks[kLine + 1] =
+      "                                                                                ";
+  auto blank_line = [&OUTPUT](int b) {
+    if (b + kLine <= kOutput) std::memcpy(&OUTPUT(b + 1), kBlanks, kLine);
+  };
   int b = 0;
   int c = 0;
+  blank_line(0);
   auto too_long = [&] {
     PrintText(run, OUTPUT.view(), 1, b, 0);
     run.rec.write(12, "(' THE ANSWER TO THE ABOVE QUESTION EXCEEDS THE 2000 ','CHARACTER LIMIT')");
@@ -59,6 +66,7 @@ int LayOutOptions(Run& run, int q, Table<char, 2000>& OUTPUT) {
   auto new_line = [&] {
     b += kLine;
     c = 0;
+    blank_line(b);
   };
   for (int K = 1; K <= kOptions; ++K) {
     if (K > 1 && t.LSFLAG(q) == 1) new_line();
@@ -68,7 +76,13 @@ int LayOutOptions(Run& run, int q, Table<char, 2000>& OUTPUT) {
     int r = last - first + 1;
     // The first word (at least four characters, at most 20) stays on the label's line.
     int w = 4;
-    while (w < 20 && first + w <= last && t.INPUT(first + w) != ' ') ++w;
+    int stop = std::min(last, first + 19);
+    if (first + w <= stop) {
+      std::span<const char> rest = t.INPUT.slice(first + w, stop);
+      const void* blank = std::memchr(rest.data(), ' ', rest.size());
+      w = blank ? w + static_cast<int>(static_cast<const char*>(blank) - rest.data())
+                : stop - first + 1;
+    }
     if (w > r) w = r;
     if (c + w + 4 >= kLine) new_line();
     if (c > 0) ++c;
@@ -94,7 +108,7 @@ int LayOutOptions(Run& run, int q, Table<char, 2000>& OUTPUT) {
     }
     for (;;) {
       if (b + c + n > kOutput) too_long();
-      for (int i = 1; i <= n; ++i) OUTPUT(b + c + i) = t.INPUT(from + i - 1);
+      if (n > 0) std::copy_n(t.INPUT.slice(from, from + n - 1).data(), n, &OUTPUT(b + c + 1));
       c += n;
       r -= n;
       from += n;

@@ -8,7 +8,12 @@
 // the rest of the line closes up behind them, an ending star being dropped.
 #include "SEXAM/text_printer.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "records/records.h"
 
@@ -20,52 +25,80 @@ constexpr int kWidth = 80;
 
 bool EndsScript(char c) { return c == ' ' || c == '+' || c == '-' || c == '*'; }
 
-// The first position k <= last at which a raise or lower marker begins, 0 when none. Lines
-// without markers, the usual case, skip the script pass altogether.
-int FirstMarker(const Text<kWidth>& line, int last) {
+// The first position k, from <= k <= last (last <= 78), at which a raise or lower marker
+// begins, 0 when there is none.
+int NextMarker(const Text<kWidth>& line, int from, int last) {
   const char* p = line.data();
-  for (int k = 1; k <= last; ++k) {
+#if defined(__SSE2__)
+  // Sixteen positions at a time. A step near the end of the line is moved back so that the
+  // characters it reads lie within the 80 columns; positions outside from..last are masked.
+  constexpr int kLastBase = kWidth - 16;  // columns base .. base + 16 are read
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i slash = _mm_set1_epi8('/');
+  for (int k = from; k <= last; k += 16) {
+    int base = k < kLastBase ? k : kLastBase;
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (base - 1)));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base));
+    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(a, b),
+                                _mm_or_si128(_mm_cmpeq_epi8(a, star), _mm_cmpeq_epi8(a, slash)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    mask &= 0xFFFFu << (k - base);
+    if (last - base < 15) mask &= (2u << (last - base)) - 1;
+    if (mask != 0) return base + std::countr_zero(mask);
+  }
+  return 0;
+#else
+  for (int k = from; k <= last; ++k) {
     char c = p[k - 1];
     if ((c == '*' || c == '/') && p[k] == c) return k;
   }
   return 0;
+#endif
 }
 
 // Typesets the scripts of RLINE, whose first n characters were copied from the text, into
 // XLINE and SLINE (blanked first when the line has a marker). Sets the up and down flags.
 void ScriptPass(Text<kWidth>& RLINE, Text<kWidth>& XLINE, Text<kWidth>& SLINE, int n, int& up,
                 int& down) {
+  // Column i of RLINE; every column the pass looks at is within 1..80 by the bounds below.
+  char* r = RLINE.data();
+  auto R = [r](int i) -> char& { return r[i - 1]; };
   // Positions past the line read as blanks (a bar test may look one past column 80).
-  auto at = [&RLINE](int i) { return i >= 1 && i <= kWidth ? RLINE(i) : ' '; };
+  auto at = [&R](int i) { return i >= 1 && i <= kWidth ? R(i) : ' '; };
   up = 0;
   down = 0;
   // The bound is that of the line as copied, although the pass edits the line.
   int last = n - 2;
-  int first = last >= 1 ? FirstMarker(RLINE, last) : 0;
+  // Lines without markers, the usual case, skip the pass altogether.
+  int first = NextMarker(RLINE, 1, last);
   if (first == 0) return;
   XLINE = "";
   SLINE = "";
   int prev_bar = 0;
   for (int k = first; k <= last; ++k) {
     int bar = 0;
-    Text<kWidth>* target;
-    if (RLINE(k) == '*' && RLINE(k + 1) == '*') {
-      target = &XLINE;
+    char* target;
+    if (R(k) == '*' && R(k + 1) == '*') {
+      target = XLINE.data();
       up = 1;
       if (at(k + 2) == '_' || (at(k + 2) == '-' && at(k + 3) == '>')) bar = 1;
-    } else if (RLINE(k) == '/' && RLINE(k + 1) == '/') {
-      target = &SLINE;
+    } else if (R(k) == '/' && R(k + 1) == '/') {
+      target = SLINE.data();
       down = 1;
     } else {
-      prev_bar = bar;
+      // No script here, nor up to the next marker: the previous bar flag is clear there.
+      prev_bar = 0;
+      int next = NextMarker(RLINE, k + 1, last);
+      if (next == 0) break;
+      k = next - 1;
       continue;
     }
     int s = k + 2;
-    int from = (RLINE(s) == '+' || RLINE(s) == '-' || RLINE(s) == '*') ? s + 1 : s;
+    int from = (R(s) == '+' || R(s) == '-' || R(s) == '*') ? s + 1 : s;
     int L = 81;
     int depth = 0;
     for (int i = from; i <= n; ++i) {
-      char c = RLINE(i);
+      char c = R(i);
       if ((depth == 0 && EndsScript(c)) || (c == ')' && depth == 0)) {
         L = i;
         break;
@@ -84,15 +117,14 @@ void ScriptPass(Text<kWidth>& RLINE, Text<kWidth>& XLINE, Text<kWidth>& SLINE, i
     // column 1; what falls outside the line is left out.
     for (int m = 1; m <= len; ++m) {
       int col = s + m - 3 - shift;
-      if (col >= 1) (*target)(col) = RLINE(s + m - 1);
+      if (col >= 1) target[col - 1] = R(s + m - 1);
     }
-    for (int i = k; i <= k + len - 1 - shift; ++i) RLINE(i) = ' ';
+    for (int i = k; i <= k + len - 1 - shift; ++i) R(i) = ' ';
     int w = L - k - len + shift;
-    if (L != 81 && RLINE(L) == '*') {
+    if (L != 81 && R(L) == '*') {
       ++L;
       ++w;
     }
-    char* r = RLINE.data();
     if (L <= kWidth) std::memmove(r + (L - w - 1), r + (L - 1), static_cast<std::size_t>(kWidth - L + 1));
     std::memset(r + (kWidth - w), ' ', static_cast<std::size_t>(w));
     prev_bar = bar;

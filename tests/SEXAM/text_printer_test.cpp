@@ -67,6 +67,19 @@ TEST(PrintText, TypesetsScripts) {
   }
 }
 
+TEST(PrintText, FindsAMarkerInEveryColumnOfAFullLine) {
+  for (int c = 1; c <= 76; ++c) {
+    std::string before(static_cast<std::size_t>(c - 1), 'A');
+    std::string after(static_cast<std::size_t>(80 - (c - 1) - 5), 'C');
+    std::string script = std::string(static_cast<std::size_t>(c - 1), ' ') + "2";
+    std::string main_line = before + "  B" + after;
+    Printer up;
+    EXPECT_EQ(up.print(before + "**2 B" + after), (Listing{P(script), P(main_line)})) << c;
+    Printer down;
+    EXPECT_EQ(down.print(before + "//2 B" + after), (Listing{P(main_line), P(script)})) << c;
+  }
+}
+
 TEST(PrintText, MarkerInTheLastColumnsOfAFullLine) {
   std::string text = "X" + std::string(77, ' ') + "**";
   Printer p;
