@@ -70,5 +70,31 @@ TEST(PrintingJobs, ProofJobGoingOnToThreeVersions) {
   EXPECT_EQ(Lines(j.screen.str()), std::vector<std::string>{" RETURNED FROM MAKING PROOF"});
 }
 
+// A faulty bank behind the driver: the parameter record and the proof's heading that the
+// driver wrote are replaced by the loader's four records, and the run ends with status 1.
+TEST(PrintingJobs, AFaultyBankEndsTheProofJob) {
+  Job j("exam/A.QUE", "PROOF", 3, 4);
+  int status = 0;
+  try {
+    RunJob(*j.run);
+  } catch (const RunEnded& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, exit_status::kFailed);
+  std::string four = std::string(79, ' ') + "4";
+  EXPECT_EQ(j.file("X.ANS"), CrLf({four, four, four, four}));
+  std::vector<std::string> out = Lines(j.file("X.OUT"));
+  // Twelve cards listed, two of them with a script line.
+  ASSERT_EQ(out.size(), 4u + 12u + 2u);
+  EXPECT_EQ(out[0], " WRONG NUMBER OF QUESTIONS");
+  EXPECT_EQ(out[1], " EXPECTED  4; GOT   3.  THEY BEGIN ON CARDS:");
+  EXPECT_EQ(out[2], "    2   4  11");
+  EXPECT_EQ(out[3], "1BELOW IS A LIST OF THE INPUT DECK:");
+  EXPECT_EQ(out[5], "   2." + std::string("   WATER IS H  O.") + std::string(63, ' '));
+  EXPECT_EQ(out[6], std::string(18, ' ') + "2" + std::string(66, ' '));
+  EXPECT_EQ(Lines(j.file("FOR010")).size(), 3u);
+  EXPECT_EQ(Lines(j.screen.str()).size(), 7u);
+}
+
 }  // namespace
 }  // namespace mcexam
