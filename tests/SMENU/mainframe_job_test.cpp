@@ -204,6 +204,8 @@ const V kThirdPrintFile = {"//GO.FT12F001 DD SYSOUT=A,DCB=(RECFM=UA,BLKSIZE=133)
 
 TEST(WriteMainframeJob, ExamPrintingJob) {
   JobRun r("", "TOLEXANUM", 10, 30);
+  // An earlier, longer job file is replaced as a whole.
+  r.put("PHYS1.JOB", CrLf(V(40, "OLD JOB LINE")));
   EXPECT_EQ(r.call(), exit_status::kOk);
   V want = {"//MINEA    JOB ,'QUENBERG.UNKNOWN ',CLASS=A,MSGCLASS=H",
             "/*JOBPARM HEADER=INSIDE,TIME=012,LINES=010,FORMS=1041"};
