@@ -160,6 +160,17 @@ TEST(RunMenu, ItemChangesTakeOneSeparator) {
     EXPECT_EQ(m.par().JOBNAM.view(), c.job) << c.answers;
     EXPECT_EQ(m.displays().size(), 2u);
   }
+  struct Shown {
+    const char* answer;
+    const char* run_type;
+  };
+  for (const Shown& c : std::vector<Shown>{
+           {"6,GRADE", "GRADE"}, {"6 GRADE", "GRADE"}, {"6, GRADE", "PROOF"}}) {
+    MenuRun m(std::string(c.answer) + "\nS\n");
+    m.put("PHYS1.QUE", Bank(2));
+    EXPECT_EQ(m.menu(), exit_status::kOk);
+    EXPECT_EQ(m.item(6), c.run_type) << c.answer;
+  }
 }
 
 TEST(RunMenu, AnswersThatAcceptOrStop) {
