@@ -209,6 +209,17 @@ Text<64> Display(Run& run, Menu& m) {
   return answer;
 }
 
+// Whether both numbers of an IX:IY value have at most 7 leading digits.
+bool SeedsFitTheRecord(std::string_view value) {
+  std::size_t colon = value.find(':');
+  for (std::string_view part : {value.substr(0, colon), value.substr(colon + 1)}) {
+    std::size_t digits = 0;
+    while (digits < part.size() && part[digits] >= '0' && part[digits] <= '9') ++digits;
+    if (digits > 7) return false;
+  }
+  return true;
+}
+
 // "n,value" or "n value": the value is what follows the one separator after the number,
 // up to the next blank or ",". An empty value leaves the item as it is.
 void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
@@ -220,6 +231,13 @@ void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
   if (value.empty()) return;
   if (n == 9 && IndexOf(value, ":") < 2) {
     run.rec.write_free(kScreen, " SEEDS MUST BE GIVEN AS IX:IY");
+    return;
+  }
+  if (n == 9 && !SeedsFitTheRecord(value)) {
+    // The seeds travel in 7-column fields (the answer-key file, the converted answer file,
+    // the mainframe job); a wider one would arrive as asterisks and another set of
+    // versions would be built from what is left.
+    run.rec.write_free(kScreen, " SEEDS MUST HAVE AT MOST 7 DIGITS");
     return;
   }
   m.FND(n) = value;

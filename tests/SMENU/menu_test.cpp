@@ -293,6 +293,16 @@ TEST(RunMenu, SeedsMustHaveAColon) {
   EXPECT_EQ(m.par().IY, 7);
 }
 
+TEST(RunMenu, SeedsMustFitTheirSevenColumnFields) {
+  MenuRun m("9,12345678:5\n9,5:99999999\n9,9999999:1234567\n\n");
+  m.put("PHYS1.QUE", Bank(2));
+  EXPECT_EQ(m.menu(), -1);
+  EXPECT_EQ(m.count(" SEEDS MUST HAVE AT MOST 7 DIGITS"), 2);
+  EXPECT_EQ(m.item(9, 2), "19999:9999");
+  EXPECT_EQ(m.par().IX, 9999999);
+  EXPECT_EQ(m.par().IY, 1234567);
+}
+
 TEST(RunMenu, SettingsTakenAtAcceptance) {
   MenuRun m("8,YES\n10,12\n11,DOUBLE\n\n");
   m.put("PHYS1.QUE", Bank(2));
