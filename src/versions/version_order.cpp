@@ -1,13 +1,259 @@
+// Exam-version generation. A question order sorts the questions by random keys, with every
+// continuation question keyed directly behind its predecessor, then moves every group but
+// the first of each type behind the printed part. An option order is a five-key insertion.
+// Printing and grading both build a version with MakeVersion, so the version graded under
+// an exam code is the version printed under it.
 #include "versions/version_order.h"
 
-#include <stdexcept>
+#include <cstddef>
+#include <cstdint>
+
+#include "tables/exam_tables.h"
+#include "versions/random.h"
 
 namespace mcexam {
+namespace {
 
-void MakeOrder(Run&, Span1<int>, int&, int, int) { throw std::logic_error("not built yet"); }
-void OrderKeys(Records&, Span1<const int>, Span1<int>, int, int, int, int) {
-  throw std::logic_error("not built yet");
+// Records already ordered beyond which a new record cannot be located.
+constexpr int kMaxOrdered = 4096;
+
+// Probe steps of the search: eleven halvings from 1024, then a last probe of step 1.
+constexpr int kProbeSteps[12] = {1024, 512, 256, 128, 64, 32, 16, 8, 4, 2, 1, 1};
+
+// Compares rows I1..I2 of two keys (a and b point at row I1) as signed integers, the
+// first unequal row deciding: -1 when a is smaller, 1 when larger, 0 when all are equal.
+inline int CompareKeys(const int* a, const int* b, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    if (a[r] != b[r]) return a[r] < b[r] ? -1 : 1;
+  }
+  return 0;
 }
-void MakeVersion(Run&, int, int) { throw std::logic_error("not built yet"); }
+
+// Where record J goes among the J - 1 records norder[0..J-2] already ordered: the result
+// P (0..J-1) means directly after position P. The probe path decides among equal keys:
+// the new record goes directly after the first equal record a probe meets. `key(r)`
+// points at row I1 of record r; `rows` = I2 - I1 + 1.
+template <bool kOneRow>
+int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, int J) {
+  auto key = [&](int r) { return keys + static_cast<std::ptrdiff_t>(r - 1) * LD; };
+  auto compare = [&](const int* a, const int* b) {
+    if constexpr (kOneRow) return *a < *b ? -1 : (*a > *b ? 1 : 0);
+    else return CompareKeys(a, b, rows);
+  };
+  int M = J - 1;
+  if (M > kMaxOrdered) {
+    rec.write(12, "(' TLOC, NMAXD.GT.4096',I12)", M);
+    rec.end_run(exit_status::kFailed);
+  }
+  const int* knew = key(J);
+  int P = 2048;
+  for (int probe = 1; probe <= 12; ++probe) {
+    int S = kProbeSteps[probe - 1];
+    if (P > M) {
+      P -= S;
+      continue;
+    }
+    int c = compare(knew, key(norder[P - 1]));
+    if (c == 0) [[unlikely]] return P;
+    if (probe == 12) {
+      if (c < 0) P -= S;
+    } else {
+      P = c < 0 ? P - S : P + S;
+    }
+  }
+  // The probes reach positions 1..4095 only. With 4096 records ordered, a key above the
+  // one at position 4095 still has to be held against the last record.
+  if (P == kMaxOrdered - 1 && M == kMaxOrdered &&
+      compare(knew, key(norder[kMaxOrdered - 1])) >= 0) {
+    P = kMaxOrdered;
+  }
+  return P;
+}
+
+// Distinct keys have exactly one ascending order, and the insertion finds it; so when no
+// two of the N one-row keys (consecutive in memory) are equal, the order is taken from
+// each key's rank: the number of keys below it. The comparisons carry no branches, which
+// matters for random keys. False, with NORDER unfinished, when two keys are equal: then
+// the probe path decides and the insertion has to run.
+bool OrderByRank(const int* keys, int* norder, int N) {
+  int repeated = 0;
+  for (int j = 0; j < N; ++j) {
+    const int kj = keys[j];
+    int below = 0;
+    int same = 0;
+    for (int i = 0; i < N; ++i) {
+      below += keys[i] < kj;
+      same += keys[i] == kj;
+    }
+    repeated |= same - 1;  // the key itself is the one equal key allowed
+    norder[below] = j + 1;  // below is 0..N-1
+  }
+  return repeated == 0;
+}
+
+// Above this many records the ranking's N * N comparisons cost more than the insertion.
+constexpr int kMaxRanked = 128;
+
+template <bool kOneRow>
+void InsertAll(Records& rec, const int* keys, int LD, int rows, int* norder, int N) {
+  norder[0] = 1;
+  for (int J = 2; J <= N; ++J) {
+    int P = Locate<kOneRow>(rec, keys, LD, rows, norder, J);
+    // NORDER(P+1..J-1) up one place, then NORDER(P+1) = J.
+    for (int i = J - 1; i >= P + 1; --i) norder[i] = norder[i - 1];
+    norder[P] = J;
+  }
+}
+
+// The option order: inserts options 2..5 one by one by their keys X(2..5), with a fixed
+// rule for each count that also settles equal keys.
+void InsertOptions(const std::int32_t (&X)[6], Span1<int> Y) {
+  int order[6] = {0, 1, 0, 0, 0, 0};  // order[1..J-1] = Y(1..J-1)
+  auto x = [&](int k) { return X[order[k]]; };
+  for (int J = 2; J <= 5; ++J) {
+    std::int32_t xj = X[J];
+    int P;
+    switch (J) {
+      case 2:
+        P = xj >= x(1) ? 2 : 1;
+        break;
+      case 3:
+        if (xj >= x(2)) P = 3;
+        else if (xj <= x(1)) P = 1;
+        else P = 2;
+        break;
+      case 4:
+        if (xj >= x(3)) P = 4;
+        else if (xj <= x(1)) P = 1;
+        else if (xj <= x(2)) P = 2;
+        else P = 3;
+        break;
+      default:
+        if (xj >= x(4)) P = 5;
+        else if (xj <= x(1)) P = 1;
+        else if (xj >= x(3)) P = 4;
+        else if (xj >= x(2)) P = 3;
+        else P = 2;
+        break;
+    }
+    for (int i = J - 1; i >= P; --i) order[i + 1] = order[i];
+    order[P] = J;
+  }
+  for (int k = 1; k <= 5; ++k) Y(k) = order[k];
+}
+
+// X(q) = position of bank question q in Y(1..N). This is what ordering the positions by
+// the bank numbers in Y gives: Y holds each of 1..N once, so the keys are distinct.
+inline void Positions(Span1<const int> Y, Table<int, kMaxQuestions>& X, int N) {
+  for (int p = 1; p <= N; ++p) X(Y(p)) = p;
+}
+
+}  // namespace
+
+// With five different keys the insertion gives their ascending order, found here from the
+// ranks without branches (the keys are random, so branches would mostly be mispredicted);
+// equal keys go through the insertion rule.
+void OrderOptions(Span1<const int> keys, Span1<int> Y) {
+  std::int32_t X[6] = {};  // X[1..5]
+  for (int j = 1; j <= 5; ++j) X[j] = keys(j);
+  int rank[6] = {};  // rank[j] = keys below X(j)
+  int repeated = 0;
+  for (int j = 1; j <= 5; ++j) {
+    for (int i = j + 1; i <= 5; ++i) {
+      int less = X[i] < X[j];
+      rank[j] += less;
+      rank[i] += 1 - less;
+      repeated |= X[i] == X[j];
+    }
+  }
+  if (repeated) [[unlikely]] {
+    InsertOptions(X, Y);
+    return;
+  }
+  int order[5];
+  for (int j = 1; j <= 5; ++j) order[rank[j]] = j;
+  for (int k = 1; k <= 5; ++k) Y(k) = order[k - 1];
+}
+
+void OrderKeys(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, int I2, int LD,
+               int N) {
+  if (N < 1) return;
+  // Everything the insertion touches is checked here once: rows I1..I2 of records 1..N
+  // and NORDER(1..N).
+  if (I1 < 1 || I2 < I1 || I2 > LD || N > NORDER.size() ||
+      static_cast<long long>(N - 1) * LD + I2 > KEYS.size()) {
+    IndexOutOfRange();
+  }
+  const int* keys = KEYS.data() + (I1 - 1);
+  int rows = I2 - I1 + 1;
+  if (rows == 1 && LD == 1 && N <= kMaxRanked && OrderByRank(keys, NORDER.data(), N)) return;
+  if (rows == 1) {
+    InsertAll<true>(rec, keys, LD, rows, NORDER.data(), N);
+  } else {
+    InsertAll<false>(rec, keys, LD, rows, NORDER.data(), N);
+  }
+}
+
+void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K) {
+  if (N > kMaxQuestions) N = kMaxQuestions;
+  if (NV <= 0) {
+    for (int J = 1; J <= N; ++J) Y(J) = J;
+    return;
+  }
+
+  if (N == 5 && K == 1) {
+    std::int32_t key[5];
+    RanFill(run.rng, Span1<std::int32_t>(key, 5), 5);
+    OrderOptions(Span1<const int>(key, 5), Y);
+    return;
+  }
+
+  const ExamTables& t = run.tab;
+  Table<int, kMaxQuestions> X;  // the keys, later the position of every bank question
+  if (N > 0) RanFill(run.rng, X.view(), N);
+
+  // A continuation question is keyed one above the question before it; ICQ is ascending,
+  // so a chain of them gets consecutive keys and stays together.
+  for (int I = 1; I <= t.NCQ; ++I) {
+    int Q = t.ICQ(I);
+    X(Q) = X(Q - 1) + 1;
+  }
+
+  OrderKeys(run.rec, Span1<const int>(X.data(), N), Y, 1, 1, 1, N);
+  if (K == 1) return;
+  if (t.NTYPE == 0) return;
+
+  Positions(Y, X, N);
+  Table<int, kMaxFollowers> YS;  // followers of the group being moved
+  for (int IT = 1; IT <= t.NTYPE; ++IT) {
+    // The group of this type that comes first stays where it is.
+    int MINPOS = 4000;
+    for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
+      int pos = X(t.IRQ(IG, IT));
+      if (pos < MINPOS) MINPOS = pos;
+    }
+    // Every other group goes to the end, in group order, so the last one moved ends last.
+    for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
+      int P = X(t.IRQ(IG, IT));
+      if (P == MINPOS) continue;
+      int C = t.IRCQ(IT);
+      int first = Y(P);
+      for (int i = 1; i <= C; ++i) YS(i) = Y(P + i);
+      for (int i = P + C + 1; i <= N; ++i) Y(i - C - 1) = Y(i);
+      Y(N - C) = first;
+      for (int i = 1; i <= C; ++i) Y(N - C + i) = YS(i);
+      Positions(Y, X, N);
+    }
+  }
+}
+
+void MakeVersion(Run& run, int NQ, int NV) {
+  int n = NQ;  // lowered to the table size by MakeOrder when above it
+  MakeOrder(run, run.ver.QV, n, NV, 0);
+  for (int q = 1; q <= n; ++q) {
+    int five = kOptions;
+    MakeOrder(run, run.ver.AV.column(q), five, NV, 1);
+  }
+}
 
 }  // namespace mcexam

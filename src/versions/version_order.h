@@ -11,14 +11,22 @@ namespace mcexam {
 // (continuation questions and groups applied); K = 1: an option order (N = 5).
 void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K);
 
+// Y(1..5) = the option order for the keys X(1..5): options inserted one by one by key,
+// with a fixed rule for equal keys.
+void OrderOptions(Span1<const int> X, Span1<int> Y);
+
 // NORDER(1..N) = the record numbers in ascending order of their keys. KEYS holds LD rows
 // per record, record J in KEYS((J-1)*LD+1 .. J*LD); rows I1..I2 are compared, I1 first.
 // More than 4097 records end the run with a message on unit 12.
 void OrderKeys(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, int I2, int LD,
                int N);
 
-// One whole version into run.ver: MakeOrder for the question order, then for the option
-// order of every bank question in bank order.
+// One whole version into run.ver: MakeOrder(QV, NQ, NV, 0) for the question order, then
+// MakeOrder(AV(.,q), 5, NV, 1) for q = 1..NQ in bank order, including questions the version
+// leaves out: 6 * NQ draws when NV > 0, none when NV <= 0. The caller's NQ is not changed.
+// Printing and grading both make their versions with this call, starting right after
+// RanSet and going through versions 1, 2, ... in order, so that the same seeds and bank
+// structure give the same versions.
 void MakeVersion(Run& run, int NQ, int NV);
 
 }  // namespace mcexam
