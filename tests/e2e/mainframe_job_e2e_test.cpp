@@ -125,8 +125,6 @@ TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
 
   // 1. Run type TOLEXAM; in the job set-up the access id becomes jsmith.
   ProgramResult exam = RunProgramIn(dir.path(), {"PHYS1.QUE"}, "6,TOLEXAM\n\n1,jsmith\n\n");
-  if (exam.screen.find(" THE MENU NAME IS ") == std::string::npos)
-    GTEST_SKIP() << "the menu is not part of this build yet";
   EXPECT_EQ(exam.status, 0);
   V screen = Cat(Cat(kBankScan, MenuDisplay("PHYS1.SAN", "PROOF")),
                  Cat({kBankCount}, MenuDisplay("PHYS1.SAN", "TOLEXAM")));
