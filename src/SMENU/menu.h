@@ -6,8 +6,10 @@
 
 namespace mcexam {
 
-// Fills the run parameters, DRANS and WT of `run` and opens the run's files; returns only
-// when the user accepted the menu.
+// Fills the run parameters (IX, IY, NEXAM, NQ, IANSF, JOBNAM, QFNAME), DRANS, WT, IALPHA
+// and SGLSPC of `run` and opens the run's files: unit 3 (question bank), 11 (answer-key
+// file), 12 (listing) and, for grading, 4, 7, 13 and 14. Returns only when the user
+// accepted the menu; "S" at the menu ends the run.
 void RunMenu(Run& run);
 
 }  // namespace mcexam

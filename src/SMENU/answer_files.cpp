@@ -1,0 +1,185 @@
+// Answer-file discovery and conversion.
+#include "SMENU/answer_files.h"
+
+#include <algorithm>
+#include <array>
+
+#include "SMENU/pause.h"
+#include "system/file_opening.h"
+#include "versions/exam_codes.h"
+
+namespace mcexam {
+
+AnswerFileItem SplitAnswerItem(const Text<40>& item) {
+  AnswerFileItem a;
+  int dot = IndexOf(item.view(), ".");
+  if (dot == 0) {
+    a.name = item;
+    a.base = item;
+    return a;
+  }
+  a.has_dot = true;
+  int end = 40;  // last column of the file name
+  int colon = IndexOf(item.view().substr(static_cast<std::size_t>(dot)), ":");
+  if (colon > 0) {
+    int at = dot + colon;  // column of the ":"
+    end = at - 1;
+    a.suffix = std::string(TrimRight(item(at, 40)));
+    if (at < 40) a.code = item(at + 1, std::min(at + 2, 40));
+  }
+  a.base = item(1, dot - 1);
+  a.name = item(1, end);
+  if (dot < end) a.ext = item(dot + 1, std::min(dot + 3, end));
+  return a;
+}
+
+std::string NumberText(std::int32_t value) {
+  int n = value;  // a copy: the conversion consumes its number
+  Text<40> text;
+  int len = 0;
+  IntToText(n, text, len);
+  return std::string(text(1, len));
+}
+
+namespace {
+
+bool Ext(const AnswerFileItem& a, const char* upper, const char* lower) {
+  return a.has_dot && (a.ext == upper || a.ext == lower);
+}
+
+// Item 4 with its file name made base + ext, the section code kept behind it.
+Text<40> Renamed(const AnswerFileItem& a, const char* ext) {
+  return Text<40>(std::string(a.base.trimmed()) + ext + a.suffix);
+}
+
+// Opens `name` on unit 11 and reads one record: true when there is one.
+bool HoldsARecord(Records& io, const Text<40>& name) {
+  bool found = false;
+  if (io.open(11, name.view(), OpenStatus::Old, false)) {
+    Text<1> first;
+    found = io.try_read(11, "(A)", first) == ReadStatus::Ok;
+  }
+  io.close(11);
+  return found;
+}
+
+}  // namespace
+
+bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10,
+                    std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP,
+                    std::int32_t& IANSF) {
+  Records& io = run.rec;
+  AnswerFileItem a = SplitAnswerItem(item4);
+  if (!a.has_dot) return false;
+  if (Ext(a, "SAN", "san")) {
+    std::array<std::int32_t, 8> h{};
+    bool read = false;
+    if (io.open(11, a.name.view(), OpenStatus::Old, false))
+      read = io.try_read(11, "(9I7)", ints(h)) == ReadStatus::Ok;
+    io.close(11);
+    if (read) {
+      IANSF = 3;
+      NEXAM = h[2];
+      IALPHA = h[5];
+      NDBLSP = h[6];
+      if (NEXAM > 1) item10 = NumberText(NEXAM);
+      item9 = NumberText(h[0]) + ":" + NumberText(h[1]);
+      return true;
+    }
+    io.write_free(kScreen, " SAN FILE ", item4, " IS EMPTY");
+    io.write_free(kScreen, " WILL TRY TO READ OIR FILE");
+    item4 = Renamed(a, ".OIR");
+    a = SplitAnswerItem(item4);
+  }
+  // The reader's files are probed under the name item 4 gives them, so that a name typed
+  // in lower case is found on a file system that tells cases apart.
+  if (Ext(a, "OIR", "oir")) {
+    if (HoldsARecord(io, a.name)) {
+      IANSF = 3;
+      return false;
+    }
+    io.write_free(kScreen, " OIR FILE IS EMPTY");
+    item4 = Renamed(a, ".DSA");
+    a = SplitAnswerItem(item4);
+  }
+  if (Ext(a, "DSA", "dsa")) {
+    if (HoldsARecord(io, a.name)) {
+      IANSF = 3;
+      return false;
+    }
+    io.write_free(kScreen, " DSA FILE IS EMPTY");
+    item4 = Renamed(a, ".TXT");
+    a = SplitAnswerItem(item4);
+  }
+  if (Ext(a, "TXT", "txt")) {
+    if (HoldsARecord(io, a.name)) {
+      IANSF = 4;
+      return false;
+    }
+    io.write_free(kScreen, " TXT FILE ", item4, " IS EMPTY");
+    item4 = "student_answers_NOT_FOUND";
+  }
+  return false;
+}
+
+bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::int32_t IX,
+                       std::int32_t IY, std::int32_t NEXAM, std::int32_t NQ, int IALPHA,
+                       std::int32_t NDBLSP, std::int32_t& IANSF) {
+  Records& io = run.rec;
+  AnswerFileItem a = SplitAnswerItem(item4);
+  if (!a.has_dot) {
+    io.write_free(kScreen, " UNABLE TO FIND STUDENT ANSWER FILE", item4);
+    io.write_free(kScreen, " CANNOT GRADE EXAMS");
+    PauseForNumber(io);
+    return false;
+  }
+  bool converted = false;
+  if (Ext(a, "OIR", "oir") || Ext(a, "DSA", "dsa")) {
+    Text<64> raw = a.name;
+    MSOPEN(run, 8, raw, "OLD");
+    item4 = Renamed(a, ".SAN");
+    a = SplitAnswerItem(item4);
+    Text<64> san = a.name;
+    MSOPEN(run, 9, san, "UNKNOWN");
+    IANSF = 3;
+    io.write(9, "(8I7)", IX, IY, NEXAM, NQ, 0, IALPHA, NDBLSP, 3);
+    FilterAnswerRecords(run, a.code);
+    io.close(8);
+    io.close(9);
+    converted = true;
+  }
+  Text<64> sheets = a.name;
+  MSOPEN(run, 4, sheets, converted ? "UNKNOWN" : "OLD");
+  Text<64> grades = item5;
+  MSOPEN(run, 7, grades, "UNKNOWN");
+  Text<64> work = "GTEMP.GRA";
+  MSOPEN(run, 13, work, "UNKNOWN");
+  Text<64> items = "PHYSICS.FIL";
+  MSOPEN(run, 14, items, "APPEND");
+  return true;
+}
+
+void FilterAnswerRecords(Run& run, const Text<2>& code) {
+  Records& io = run.rec;
+  static const Layout& kRaw = layout("(A68,A80)");
+  static const Layout& kFirst = layout("(A68,12X)");
+  static const Layout& kSecond = layout("(A80)");
+  Text<68> first;
+  Text<80> second;
+  for (;;) {
+    InItem in[] = {InItem(first), InItem(second)};
+    ReadStatus st = io.read_items(8, kRaw, in);
+    if (st == ReadStatus::End) return;
+    if (st != ReadStatus::Ok) io.fail(" CANNOT READ THE ANSWER FILE " + io.file_name(8));
+    for (char* p = first.data(); p != first.data() + 68; ++p)
+      if (*p == '*') *p = '7';
+    for (char* p = second.data(); p != second.data() + 80; ++p)
+      if (*p == '*') *p = '7';
+    if (code.blank() || first(63, 64) == code.view()) {
+      io.write(9, kFirst, first);
+      io.write(9, kSecond, second);
+    }
+  }
+}
+
+}  // namespace mcexam

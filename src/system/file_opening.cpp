@@ -1,0 +1,63 @@
+// Opening data files by name, and the command line.
+#include "system/file_opening.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace mcexam {
+
+Text<64> NormalizeFileName(const Text<64>& FNAME) {
+  // A name of 64 characters without "." or blank is all base.
+  int D = IndexOf(FNAME.view(), ".");
+  if (D == 0) D = 65;
+  int B = IndexOf(FNAME.view(), " ");
+  if (B == 0) B = 65;
+  int E = D < B ? D : B;
+  int J = E + 1;
+  while (J <= 64 && FNAME(J) == ' ') ++J;
+  std::string name(FNAME(1, E - 1));
+  // Nothing but blanks after the base: the base is the name.
+  if (J > 64) return Text<64>(name);
+  int last = J + 3 < 64 ? J + 3 : 64;
+  name += '.';
+  name += FNAME(J, last);
+  return Text<64>(name);
+}
+
+void MSOPEN(Run& run, int IUNIT, Text<64>& FNAME, std::string_view STAT) {
+  Records& io = run.rec;
+  bool append = SameText(STAT, "APPEND");
+  OpenStatus status;
+  if (append || SameText(STAT, "UNKNOWN")) {
+    status = append ? OpenStatus::Append : OpenStatus::Unknown;
+  } else if (SameText(STAT, "OLD")) {
+    status = OpenStatus::Old;
+  } else {
+    throw std::logic_error("MSOPEN: unknown status " + std::string(STAT));
+  }
+  for (;;) {
+    Text<64> name = NormalizeFileName(FNAME);
+    if (append) {
+      if (!io.open(IUNIT, name.view(), status, false))
+        io.fail(" CANNOT OPEN FILE " + std::string(name.trimmed()) + " FOR UNIT " +
+                std::to_string(IUNIT));
+      return;
+    }
+    if (io.open(IUNIT, name.view(), status, true)) return;
+    io.write_free(kScreen, " COULD NOT OPEN FILE= ", name);
+    io.write_free(kScreen, " ENTER A NEW NAME OR STOP");
+    io.read(kKeyboard, "(A)", FNAME);
+    if (FNAME == "STOP" || FNAME == "stop") io.end_run(exit_status::kFailed);
+  }
+}
+
+int CountArgs(const Run& run) {
+  return run.args.empty() ? 1 : static_cast<int>(run.args.size());
+}
+
+std::string_view ArgWord(const Run& run, int N) {
+  if (N < 1 || N >= static_cast<int>(run.args.size())) return {};
+  return run.args[static_cast<std::size_t>(N)];
+}
+
+}  // namespace mcexam

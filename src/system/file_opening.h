@@ -1,0 +1,42 @@
+// Opening data files by name with the operator's retry dialogue, and the words of the
+// command line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/run.h"
+#include "records/fixed_text.h"
+
+namespace mcexam {
+
+// The name MSOPEN opens for FNAME: the base (up to the first "." or blank), a "." and four
+// characters from the first non-blank one after it. A name with nothing but blanks after
+// its base is the base unchanged.
+Text<64> NormalizeFileName(const Text<64>& FNAME);
+
+// Opens IUNIT on the normalised FNAME. STAT is "OLD" (the file must exist), "UNKNOWN"
+// (an existing file or a new one), both with blanks in numeric fields read as zeros, or
+// "APPEND" (UNKNOWN positioned after the last record, blanks ignored). When an OLD or
+// UNKNOWN file cannot be opened the operator is asked for another name, which replaces
+// FNAME, until one opens; STOP or stop ends the run.
+void MSOPEN(Run& run, int IUNIT, Text<64>& FNAME, std::string_view STAT);
+
+// Number of words on the command line, the program's own name included.
+int CountArgs(const Run& run);
+
+// The text of command-line word N (1 = the first word after the program's name), or an
+// empty view when there is none.
+std::string_view ArgWord(const Run& run, int N);
+
+// ARG = word N, blank-padded and cut to the length of ARG; LEN = characters placed (0 and
+// a blank ARG when there is no word N).
+template <std::size_t L>
+void GetArgWord(const Run& run, std::int16_t N, Text<L>& ARG, std::int16_t& LEN) {
+  std::string_view word = ArgWord(run, N);
+  ARG = word;
+  LEN = static_cast<std::int16_t>(word.size() < L ? word.size() : L);
+}
+
+}  // namespace mcexam
