@@ -35,8 +35,6 @@ TEST(MenuEndToEnd, ProofThenExamThenGradingProposed) {
 
   // 1. The proof, the menu accepted as proposed.
   ProgramResult proof = RunProgramIn(dir.path(), {"PHYS1.QUE"}, "\n");
-  if (proof.screen.find("exam printing is not built yet") != std::string::npos)
-    GTEST_SKIP() << "exam printing is not part of this build yet";
   ASSERT_EQ(proof.status, 0) << proof.screen;
   EXPECT_EQ(proof.screen.find(" ENTER THE MENU/QUESTION FILE NAME"), std::string::npos);
   EXPECT_NE(proof.screen.find(" RETURNED FROM MAKING PROOF\r\n"), std::string::npos);
