@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,40 @@ namespace {
 using testing::Lines;
 using testing::TestRun;
 
-// A run whose menu has been answered: the answer-key file and the listing are open.
+// A run whose menu has been answered: the bank open on unit 3, the answer-key file and
+// the listing open on units 11 and 12, the parameters set for a two-question bank.
 struct DriverRun : TestRun {
-  DriverRun() {
+  explicit DriverRun(const std::string& job = "NOTHING", int nexam = 1) {
+    put("T.QUE",
+        "QQ FIRST QUESTION\nAA 2 (1) A (2) B (3) C (4) D (5) E\n"
+        "QQ SECOND QUESTION\nAA 1 (1) F (2) G (3) H (4) I (5) J\n");
+    run->rec.open(3, "T.QUE", OpenStatus::Old, false);
     run->rec.open(11, "T.ANS", OpenStatus::Unknown, true);
     run->rec.open(12, "T.OUT", OpenStatus::Unknown, true);
+    RunParams& p = run->par;
+    p.IX = 19999;
+    p.IY = 9999;
+    p.NEXAM = nexam;
+    p.NQ = 2;
+    p.JOBNAM = job;
+    p.QFNAME = "T.QUE";
+  }
+  // Runs the job: -1 when it returned, else the status it ended with.
+  int job() {
+    try {
+      RunJob(*run);
+      return -1;
+    } catch (const RunEnded& e) {
+      return e.status;
+    }
   }
   std::vector<std::string> ans() { return Lines(file("T.ANS")); }
   std::vector<std::string> out() { return Lines(file("T.OUT")); }
 };
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 TEST(RunJob, SeedsAreForcedOddAndRecordedWithTheParameters) {
   struct Case {
@@ -80,6 +106,78 @@ TEST(RunJob, UnknownJobNamesGiveNoOptions) {
     EXPECT_EQ(r.out(), std::vector<std::string>{" NO OPTIONS"}) << name;
     EXPECT_EQ(r.ans().size(), 2u) << "the record is written for every job kind";
   }
+}
+
+TEST(RunJob, TheRecordHeadsTheAnswerKeyFileForEveryJobKind) {
+  struct Case {
+    const char* job;
+    int status;  // -1: the job returned
+  };
+  for (const Case& c : std::vector<Case>{{"EXAM  NUM", -1},
+                                         {"PROOF NUM", -1},
+                                         {"GRADE RMW", exit_status::kFailed},
+                                         {"TOLEXANUM", exit_status::kOk},
+                                         {"exam  num", -1},
+                                         {"Exam  NUM", -1}}) {
+    DriverRun r(c.job, 3);
+    EXPECT_EQ(r.job(), c.status) << c.job;
+    auto ans = r.ans();
+    ASSERT_GE(ans.size(), 2u) << c.job;
+    EXPECT_EQ(ans[0], "  19999   9999      3      2      0      0      0      4") << c.job;
+    EXPECT_EQ(ans[1], c.job);
+  }
+}
+
+TEST(RunJob, ProofWithTwoVersionsPrintsTheVersionsOfASeparateExamJob) {
+  DriverRun proof("PROOF NUM", 2);
+  EXPECT_EQ(proof.job(), -1);
+  DriverRun exam("EXAM  NUM", 2);
+  EXPECT_EQ(exam.job(), -1);
+
+  auto proof_ans = proof.ans(), exam_ans = exam.ans();
+  // Record, proof heading and key, then the exam heading and two keys, as in the exam job.
+  ASSERT_EQ(proof_ans.size(), 7u);
+  EXPECT_EQ(proof_ans[0], "  19999   9999      2      2      0      0      0      4");
+  EXPECT_EQ(proof_ans[1], "PROOF NUM");
+  EXPECT_EQ(proof_ans[2], " CORRECT ANSWERS ON THE PROOF");
+  EXPECT_EQ(proof_ans[3], "    1  21111  21");
+  ASSERT_EQ(exam_ans.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(proof_ans.begin() + 4, proof_ans.end()),
+            std::vector<std::string>(exam_ans.begin() + 2, exam_ans.end()));
+
+  // The listing: the proof, its key and " RETURNED..." aside, ends with the exam job's pages.
+  auto proof_out = proof.out(), exam_out = exam.out();
+  ASSERT_GT(proof_out.size(), exam_out.size());
+  EXPECT_EQ(std::vector<std::string>(proof_out.end() - static_cast<long>(exam_out.size()),
+                                     proof_out.end()),
+            exam_out);
+  EXPECT_TRUE(Contains(Lines(proof.screen.str()), " RETURNED FROM MAKING PROOF"));
+  EXPECT_EQ(proof.file("FOR010"), exam.file("FOR010"));
+}
+
+TEST(RunJob, TheScoringRuleOfAGradingJob) {
+  const std::string rmw = " SCORES ARE NUMBER RIGHT - NUMBER WRONG DIVIDED BY 4";
+  const std::string number = " THE SCORES BELOW ARE THE NUMBER OF RIGHT ANSWERS";
+  struct Case {
+    const char* job;
+    bool right_minus_wrong;
+  };
+  for (const Case& c : std::vector<Case>{{"GRADE RMW", true},
+                                         {"grade rmw", true},
+                                         {"GRADE NUM", false},
+                                         {"GRADE Rmw", false},
+                                         {"GRADE    ", false}}) {
+    DriverRun r(c.job, 3);
+    EXPECT_EQ(r.job(), exit_status::kFailed) << "grading itself is not built";
+    auto out = r.out();
+    EXPECT_EQ(Contains(out, rmw), c.right_minus_wrong) << c.job;
+    EXPECT_EQ(Contains(out, number), !c.right_minus_wrong) << c.job;
+    EXPECT_EQ(r.run->tab.IRMW, c.right_minus_wrong ? 1 : 0) << c.job;
+  }
+  // Outside grading the scoring columns are not looked at.
+  DriverRun exam("EXAM  RMW", 1);
+  exam.job();
+  EXPECT_EQ(exam.run->tab.IRMW, 0);
 }
 
 TEST(ProofLists, ContinuationListWrapsAfter29Numbers) {
