@@ -59,6 +59,23 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
   return s;
 }
 
+// The status the run ended with inside `f`, or -1 when `f` returned.
+template <class F>
+int EndStatus(F&& f) {
+  try {
+    f();
+  } catch (const RunEnded& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+// `s` blank-padded (or cut) to `n` characters, as a fixed-length field holds it.
+inline std::string Pad(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
 // Splits CR LF records back into lines.
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

@@ -12,7 +12,7 @@ namespace mcexam::testing {
 
 using Listing = std::vector<std::string>;
 
-inline constexpr int kLoaded = -1;
+inline constexpr int kLoaded = -1;  // what EndStatus gives when the load returned
 
 inline std::string Pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
 // A text line as the plain layout prints it: five blanks and 80 columns.
@@ -29,12 +29,7 @@ struct Bank : TestRun {
   }
   // Loads the bank: kLoaded, or the status the run ended with.
   int load(int NQ) {
-    try {
-      LoadQuestionBank(*run, NQ);
-      return kLoaded;
-    } catch (const RunEnded& e) {
-      return e.status;
-    }
+    return EndStatus([&] { LoadQuestionBank(*run, NQ); });
   }
   // The text of option n of question q as stored.
   std::string option(int n, int q) {

@@ -10,19 +10,10 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
 using testing::CrLf;
 using testing::Lines;
 using testing::TestRun;
-
-template <class F>
-int EndStatus(F&& f) {
-  try {
-    f();
-  } catch (const RunEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
 
 // A question and its answer card.
 std::vector<std::string> Question(const char* marker = "QQ ") {

@@ -11,15 +11,12 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
+using testing::Pad;
 using testing::CrLf;
 using testing::Lines;
 using testing::TestRun;
 using V = std::vector<std::string>;
-
-std::string Pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 std::string ItemLine(int i, const std::string& label, const std::string& value) {
   return FormatI(i, 3) + Pad(label, 60) + " " + Pad(value, 15);
@@ -43,13 +40,10 @@ struct Review : TestRun {
   }
   // Runs the review; returns the status when it ended the run, -1 when it returned.
   int call() {
-    try {
+    return EndStatus([&] {
       SetUpJobAccount(*run, QFNAME, JobCardName, 12, NEXAM, FormsCode, InstructorName, JobClass,
                       JOBNAM);
-    } catch (const RunEnded& e) {
-      return e.status;
-    }
-    return -1;
+    });
   }
   V shown() { return Lines(screen.str()); }
   int count(const std::string& line) {

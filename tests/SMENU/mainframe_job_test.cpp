@@ -12,15 +12,12 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
+using testing::Pad;
 using testing::CrLf;
 using testing::Lines;
 using testing::TestRun;
 using V = std::vector<std::string>;
-
-std::string Pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 TEST(JobFileName, FromTheQuestionBankName) {
   struct Case {
@@ -157,12 +154,9 @@ struct JobRun : TestRun {
     NQ = nq;
   }
   int call() {
-    try {
+    return EndStatus([&] {
       WriteMainframeJob(*run, QFNAME, IX, IY, NDBLSP, NQ, NEXAM, JOBNAM);
-    } catch (const RunEnded& e) {
-      return e.status;
-    }
-    return -1;
+    });
   }
   V job() { return Lines(file("PHYS1.JOB")); }
   V shown() { return Lines(screen.str()); }

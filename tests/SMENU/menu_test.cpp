@@ -10,6 +10,7 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
 using testing::CrLf;
 using testing::Lines;
 using testing::TestRun;
@@ -38,12 +39,9 @@ struct MenuRun : TestRun {
   // Runs the menu: -1 when it returned, else the status the run ended with.
   int menu() {
     run->tab.SetRunStartValues();
-    try {
+    return EndStatus([&] {
       RunMenu(*run);
-    } catch (const RunEnded& e) {
-      return e.status;
-    }
-    return -1;
+    });
   }
   std::vector<std::string> screen() const { return Lines(TestRun::screen.str()); }
   // Each display, from its menu-name line to its last prompt.

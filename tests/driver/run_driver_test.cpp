@@ -11,6 +11,7 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
 using testing::Lines;
 using testing::TestRun;
 
@@ -34,12 +35,7 @@ struct DriverRun : TestRun {
   }
   // Runs the job: -1 when it returned, else the status it ended with.
   int job() {
-    try {
-      RunJob(*run);
-      return -1;
-    } catch (const RunEnded& e) {
-      return e.status;
-    }
+    return EndStatus([&] { RunJob(*run); });
   }
   std::vector<std::string> ans() { return Lines(file("T.ANS")); }
   std::vector<std::string> out() { return Lines(file("T.OUT")); }

@@ -14,6 +14,7 @@
 namespace mcexam {
 namespace {
 
+using testing::Pad;
 using testing::Lines;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -23,11 +24,6 @@ using testing::WriteFile;
 using V = std::vector<std::string>;
 
 const std::filesystem::path kSource = MCEXAM_SOURCE_DIR;
-
-std::string Pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 V Cat(V a, const V& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -10,20 +10,10 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
 using testing::CrLf;
 using testing::Lines;
 using testing::TestRun;
-
-// The status a run ended with, or -1 when `f` returned.
-template <class F>
-int EndStatus(F&& f) {
-  try {
-    f();
-  } catch (const RunEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
 
 TEST(NormalizeFileName, BaseDotAndFourCharacters) {
   struct Case {
