@@ -93,22 +93,18 @@ bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10
   }
   // The reader's files are probed under the name item 4 gives them, so that a name typed
   // in lower case is found on a file system that tells cases apart.
-  if (Ext(a, "OIR", "oir")) {
+  struct RawProbe {
+    const char *upper, *lower, *empty, *next;
+  };
+  for (const RawProbe& r : {RawProbe{"OIR", "oir", " OIR FILE IS EMPTY", ".DSA"},
+                            RawProbe{"DSA", "dsa", " DSA FILE IS EMPTY", ".TXT"}}) {
+    if (!Ext(a, r.upper, r.lower)) continue;
     if (HoldsARecord(io, a.name)) {
       IANSF = 3;
       return false;
     }
-    io.write_free(kScreen, " OIR FILE IS EMPTY");
-    item4 = Renamed(a, ".DSA");
-    a = SplitAnswerItem(item4);
-  }
-  if (Ext(a, "DSA", "dsa")) {
-    if (HoldsARecord(io, a.name)) {
-      IANSF = 3;
-      return false;
-    }
-    io.write_free(kScreen, " DSA FILE IS EMPTY");
-    item4 = Renamed(a, ".TXT");
+    io.write_free(kScreen, r.empty);
+    item4 = Renamed(a, r.next);
     a = SplitAnswerItem(item4);
   }
   if (Ext(a, "TXT", "txt")) {
