@@ -401,10 +401,14 @@ class OutCursor {
   std::size_t taken_ = 0;
 };
 
+// The record being built goes straight into the unit's output buffer (or a line buffer
+// for the screen); `end` finishes it and starts the next.
 struct OutContext {
   OutCursor cur;
   std::string& line;
-  std::function<void()> end_record;
+  void (*end)(void*);
+  void* target;
+  void end_record() { end(target); }
 };
 
 void PutIntField(std::string& line, std::int64_t v, int w) {
@@ -822,7 +826,7 @@ std::string Records::describe(int unit) const {
   return "UNIT " + std::to_string(unit) + ", FILE " + file_name(unit);
 }
 
-void Records::emit(Unit& u, std::string_view record) {
+void Records::start_writing(Unit& u) {
   if (u.mode != Unit::Mode::Writing) {
     // A sequential file is written from where reading stopped (its beginning unless it
     // was read, its end when opened for appending) and ends after the last record written.
@@ -844,10 +848,18 @@ void Records::emit(Unit& u, std::string_view record) {
     if (!u.out) fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
     u.mode = Unit::Mode::Writing;
   }
-  u.obuf.append(record);
+}
+
+void Records::end_buffered_record(Unit& u) {
   u.obuf.append("\r\n", 2);
   ++u.lines;
   if (u.obuf.size() >= (1u << 16)) flush(u);
+}
+
+void Records::emit(Unit& u, std::string_view record) {
+  start_writing(u);
+  u.obuf.append(record);
+  end_buffered_record(u);
 }
 
 bool Records::next_record(Unit& u, std::string_view& record) {
@@ -936,22 +948,42 @@ void Records::write_record(int unit, std::string_view text) {
 }
 
 void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> items) {
-  std::string& line = scratch_;
-  line.clear();
-  // The record-end action captures no more than std::function keeps without allocating.
-  OutContext c{OutCursor(items), line, [this, unit] {
-                 write_record(unit, scratch_);
-                 scratch_.clear();
-               }};
-  Flow f = RunOut(lay.top, 0, c);
-  while (f == Flow::Go && !c.cur.done()) {
-    if (!lay.has_data) throw std::logic_error("items left for a layout without data fields");
+  struct FileTarget {
+    Records* self;
+    Unit* u;
+  } file{this, nullptr};
+  auto run = [&](OutContext& c) {
+    Flow f = RunOut(lay.top, 0, c);
+    while (f == Flow::Go && !c.cur.done()) {
+      if (!lay.has_data) throw std::logic_error("items left for a layout without data fields");
+      c.end_record();
+      std::size_t before = c.cur.consumed();
+      f = RunOut(lay.top, lay.reversion, c);
+      if (c.cur.consumed() == before) throw std::logic_error("layout reversion takes no item");
+    }
     c.end_record();
-    std::size_t before = c.cur.consumed();
-    f = RunOut(lay.top, lay.reversion, c);
-    if (c.cur.consumed() == before) throw std::logic_error("layout reversion takes no item");
+  };
+  if (unit == kScreen) {
+    scratch_.clear();
+    OutContext c{OutCursor(items), scratch_,
+                 [](void* p) {
+                   auto* self = static_cast<Records*>(p);
+                   self->write_record(kScreen, self->scratch_);
+                   self->scratch_.clear();
+                 },
+                 this};
+    run(c);
+    return;
   }
-  write_record(unit, line);
+  file.u = &unit_for_io(unit);
+  start_writing(*file.u);
+  OutContext c{OutCursor(items), file.u->obuf,
+               [](void* p) {
+                 auto* t = static_cast<FileTarget*>(p);
+                 t->self->end_buffered_record(*t->u);
+               },
+               &file};
+  run(c);
 }
 
 void Records::write_free_items(int unit, std::span<const OutItem> items) {

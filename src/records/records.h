@@ -299,6 +299,8 @@ class Records {
   Unit& unit_for_io(int unit);
   void check_read(int unit, ReadStatus st);
   void emit(Unit& u, std::string_view record);
+  void start_writing(Unit& u);
+  void end_buffered_record(Unit& u);
   bool next_record(Unit& u, std::string_view& record);
   bool next_keyboard(std::string_view& record);
   void flush(Unit& u);
