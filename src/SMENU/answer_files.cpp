@@ -33,14 +33,6 @@ AnswerFileItem SplitAnswerItem(const Text<40>& item) {
   return a;
 }
 
-std::string NumberText(std::int32_t value) {
-  int n = value;  // a copy: the conversion consumes its number
-  Text<40> text;
-  int len = 0;
-  IntToText(n, text, len);
-  return std::string(text(1, len));
-}
-
 namespace {
 
 bool Ext(const AnswerFileItem& a, const char* upper, const char* lower) {

@@ -23,9 +23,6 @@ struct AnswerFileItem {
 };
 AnswerFileItem SplitAnswerItem(const Text<40>& item);
 
-// A number as the menu shows it: the decimal digits of its magnitude, without blanks.
-std::string NumberText(std::int32_t value);
-
 // Before a menu display of a grading run: probes item 4 along the chain SAN, OIR, DSA,
 // TXT until a file with at least one record is found, rewriting the extension of item 4
 // at each failed probe. A ".SAN" file's header gives NEXAM, IALPHA, NDBLSP and the seeds

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "SMENU/menu.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -27,27 +28,9 @@ Text<8> JobCardFrom(const Text<15>& id) {
   return Text<8>(std::string(id(1, blank - 1)) + "A");
 }
 
-// The value typed after an item number: the number ends at the first blank or comma, and
-// the value is what follows that one separator up to the next blank or comma.
-std::string_view ChangedValue(const Text<64>& answer) {
-  std::string_view a = answer.view();
-  std::size_t sep = a.find_first_of(" ,");
-  if (sep == std::string_view::npos) return {};
-  std::string_view rest = a.substr(sep + 1);
-  return rest.substr(0, rest.find_first_of(" ,"));
-}
-
 }  // namespace
 
-void CopiesToText(Text<15>& text, std::int32_t copies) {
-  unsigned n = copies < 0 ? 0u - static_cast<unsigned>(copies) : static_cast<unsigned>(copies);
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + n % 10));
-    n /= 10;
-  } while (n != 0);
-  text = digits;
-}
+void CopiesToText(Text<15>& text, std::int32_t copies) { text = NumberText(copies); }
 
 void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName,
                      std::int32_t NQ, std::int32_t& NEXAM, Text<4>& FormsCode,
@@ -108,7 +91,7 @@ void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName,
     int n = 0;
     TextToInt(answer(1, 1), n);
     if (n >= 1 && n <= 5) {
-      std::string_view value = ChangedValue(answer);
+      std::string_view value = ChangedItemValue(answer.view());
       if (!value.empty()) {
         int copies = 0;
         if (n == 3) TextToInt(value, copies);

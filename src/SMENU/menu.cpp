@@ -220,14 +220,8 @@ bool SeedsFitTheRecord(std::string_view value) {
   return true;
 }
 
-// "n,value" or "n value": the value is what follows the one separator after the number,
-// up to the next blank or ",". An empty value leaves the item as it is.
 void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
-  std::string_view a = answer.view();
-  std::size_t separator = a.find_first_of(" ,");
-  if (separator == std::string_view::npos) return;
-  std::string_view rest = a.substr(separator + 1);
-  std::string_view value = rest.substr(0, rest.find_first_of(" ,"));
+  std::string_view value = ChangedItemValue(answer.view());
   if (value.empty()) return;
   if (n == 9 && IndexOf(value, ":") < 2) {
     run.rec.write_free(kScreen, " SEEDS MUST BE GIVEN AS IX:IY");
@@ -323,6 +317,13 @@ bool Accept(Run& run, Menu& m) {
 }
 
 }  // namespace
+
+std::string_view ChangedItemValue(std::string_view answer) {
+  std::size_t separator = answer.find_first_of(" ,");
+  if (separator == std::string_view::npos) return {};
+  std::string_view rest = answer.substr(separator + 1);
+  return rest.substr(0, rest.find_first_of(" ,"));
+}
 
 void RunMenu(Run& run) {
   Menu m;

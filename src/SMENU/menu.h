@@ -2,6 +2,8 @@
 // acceptance with the run's files opened.
 #pragma once
 
+#include <string_view>
+
 #include "driver/run.h"
 
 namespace mcexam {
@@ -11,5 +13,10 @@ namespace mcexam {
 // file), 12 (listing) and, for grading, 4, 7, 13 and 14. Returns only when the user
 // accepted the menu; "S" at the menu ends the run.
 void RunMenu(Run& run);
+
+// The new value in an answer that changes an item ("n,value" or "n value"): the number ends
+// at the first blank or ",", and the value is what follows that one separator, up to the
+// next blank or ",". Empty when there is none: the item is then left as it is.
+std::string_view ChangedItemValue(std::string_view answer);
 
 }  // namespace mcexam

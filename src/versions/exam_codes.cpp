@@ -72,6 +72,14 @@ void IntToText(int& N, Text<40>& TEXT, int& LEN) {
   N = 0;
 }
 
+std::string NumberText(int value) {
+  int n = value;  // a copy: the conversion consumes its number
+  Text<40> text;
+  int len = 0;
+  IntToText(n, text, len);
+  return std::string(text(1, len));
+}
+
 int CompareChars(std::string_view A, std::string_view B, int N) {
   for (int i = 0; i < N; ++i) {
     unsigned char a = static_cast<std::size_t>(i) < A.size() ? static_cast<unsigned char>(A[i]) : ' ';

@@ -2,6 +2,7 @@
 // conversions used by the menu and the loader.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "records/fixed_text.h"
@@ -18,6 +19,9 @@ void TextToInt(std::string_view TEXT, int& IVAL);
 
 // TEXT = the decimal digits of |N|, left-justified; LEN = their count. N is 0 on return.
 void IntToText(int& N, Text<40>& TEXT, int& LEN);
+
+// The decimal digits of |value| as a string (IntToText on a copy).
+std::string NumberText(int value);
 
 // 0 when the first N characters agree, else 1 when A's first differing character has the
 // smaller code, 2 when the larger.
