@@ -363,14 +363,17 @@ bool StoreInt(const InItem& item, int sub, std::int64_t v) {
 // ---------------------------------------------------------------------------------------
 // Output interpretation
 
-class OutCursor {
+// Walks the items of a statement element by element: an array item stands for each of
+// its elements in turn.
+template <class Item>
+class ItemCursor {
  public:
-  explicit OutCursor(std::span<const OutItem> items) : items_(items) { settle(); }
+  explicit ItemCursor(std::span<Item> items) : items_(items) { settle(); }
   bool done() const { return idx_ >= items_.size(); }
   std::size_t consumed() const { return taken_; }
-  const OutItem& item() const { return items_[idx_]; }
+  Item& item() const { return items_[idx_]; }
   int sub() const { return sub_; }
-  int left_in_item() const { return elements(items_[idx_]) - sub_; }
+  int left_in_item() const { return items_[idx_].elements() - sub_; }
   void advance(int k = 1) {
     sub_ += k;
     taken_ += static_cast<std::size_t>(k);
@@ -378,28 +381,19 @@ class OutCursor {
   }
 
  private:
-  static int elements(const OutItem& it) {
-    switch (it.kind()) {
-      case OutItem::Kind::Ints:
-      case OutItem::Kind::Shorts:
-      case OutItem::Kind::Reals:
-      case OutItem::Kind::Chars:
-        return it.count();
-      default:
-        return 1;
-    }
-  }
   void settle() {
-    while (idx_ < items_.size() && sub_ >= elements(items_[idx_])) {
+    while (idx_ < items_.size() && sub_ >= items_[idx_].elements()) {
       ++idx_;
       sub_ = 0;
     }
   }
-  std::span<const OutItem> items_;
+  std::span<Item> items_;
   std::size_t idx_ = 0;
   int sub_ = 0;
   std::size_t taken_ = 0;
 };
+using OutCursor = ItemCursor<const OutItem>;
+using InCursor = ItemCursor<InItem>;
 
 // The record being built goes straight into the unit's output buffer (or a line buffer
 // for the screen); `end` finishes it and starts the next.
@@ -524,41 +518,6 @@ Flow RunOut(const std::vector<Node>& list, std::size_t from, OutContext& c) {
 // ---------------------------------------------------------------------------------------
 // Input interpretation
 
-class InCursor {
- public:
-  explicit InCursor(std::span<InItem> items) : items_(items) { settle(); }
-  bool done() const { return idx_ >= items_.size(); }
-  InItem& item() { return items_[idx_]; }
-  int sub() const { return sub_; }
-  void advance() {
-    ++sub_;
-    ++taken_;
-    settle();
-  }
-  std::size_t consumed() const { return taken_; }
-
- private:
-  static int elements(const InItem& it) {
-    switch (it.kind()) {
-      case InItem::Kind::Ints:
-      case InItem::Kind::Shorts:
-      case InItem::Kind::Chars:
-        return it.count();
-      default:
-        return 1;
-    }
-  }
-  void settle() {
-    while (idx_ < items_.size() && sub_ >= elements(items_[idx_])) {
-      ++idx_;
-      sub_ = 0;
-    }
-  }
-  std::span<InItem> items_;
-  std::size_t idx_ = 0;
-  int sub_ = 0;
-  std::size_t taken_ = 0;
-};
 
 struct InContext {
   InCursor cur;

@@ -145,6 +145,13 @@ class OutItem {
   OutItem(CharsRef a) : kind_(Kind::Chars), p_(a.p), n_(a.n) {}    // NOLINT
 
   Kind kind() const { return kind_; }
+  // The number of items this stands for: every element of an array, else one.
+  int elements() const {
+    return kind_ == Kind::Ints || kind_ == Kind::Shorts || kind_ == Kind::Reals ||
+                   kind_ == Kind::Chars
+               ? n_
+               : 1;
+  }
   std::int64_t int_value() const { return i_; }
   double real_value() const { return r_; }
   char char_value() const { return ch_; }
@@ -174,6 +181,10 @@ class InItem {
   InItem(CharsRef r) : kind_(Kind::Chars), p_(r.p), n_(r.n) {}      // NOLINT
 
   Kind kind() const { return kind_; }
+  // The number of items this stands for: every element of an array, else one.
+  int elements() const {
+    return kind_ == Kind::Ints || kind_ == Kind::Shorts || kind_ == Kind::Chars ? n_ : 1;
+  }
   void* ptr() const { return p_; }
   int count() const { return n_; }
 
