@@ -61,6 +61,28 @@ std::string BaseName(const Text<40>& name) {
   return std::string(v.substr(0, v.find_first_of(" .")));
 }
 
+// What is wrong with an IX:IY value of item 9, if anything. The seeds are the first thing a
+// later run must get back unchanged: a number that is missing or begins with a blank would
+// read as -11 and come back from the answer-key file without its sign, and one of more
+// than 7 digits would be recorded as asterisks in the 7-column fields of the answer-key
+// file, the converted answer file and the mainframe job. Either way grading would rebuild
+// other versions than were printed.
+enum class SeedProblem { None, Form, Width };
+
+SeedProblem CheckSeeds(std::string_view value) {
+  int colon = IndexOf(value, ":");
+  if (colon < 2) return SeedProblem::Form;
+  std::string_view before = value.substr(0, static_cast<std::size_t>(colon - 1));
+  std::string_view after = value.substr(static_cast<std::size_t>(colon));
+  for (std::string_view part : {before, after}) {
+    if (part.empty() || part[0] == ' ') return SeedProblem::Form;
+    std::size_t digits = 0;
+    while (digits < part.size() && part[digits] >= '0' && part[digits] <= '9') ++digits;
+    if (digits > 7) return SeedProblem::Width;
+  }
+  return SeedProblem::None;
+}
+
 void StartUp(Run& run, Menu& m) {
   Records& io = run.rec;
   run.tab.WT.fill(1.0f);
@@ -98,7 +120,8 @@ void StartUp(Run& run, Menu& m) {
     for (int n = 1; n <= 12 && more; ++n) {
       Text<40> value;
       more = io.try_read(1, "(A)", value) == ReadStatus::Ok;
-      if (more) m.FND(n) = value;
+      // Seeds that a typed change would refuse keep the default, as an unreadable record does.
+      if (more && !(n == 9 && CheckSeeds(value.view()) != SeedProblem::None)) m.FND(n) = value;
     }
     for (int i = 1; i <= kMaxQuestions && more; ++i) {
       float w = 0;
@@ -209,30 +232,20 @@ Text<64> Display(Run& run, Menu& m) {
   return answer;
 }
 
-// Whether both numbers of an IX:IY value have at most 7 leading digits.
-bool SeedsFitTheRecord(std::string_view value) {
-  std::size_t colon = value.find(':');
-  for (std::string_view part : {value.substr(0, colon), value.substr(colon + 1)}) {
-    std::size_t digits = 0;
-    while (digits < part.size() && part[digits] >= '0' && part[digits] <= '9') ++digits;
-    if (digits > 7) return false;
-  }
-  return true;
-}
-
 void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
   std::string_view value = ChangedItemValue(answer.view());
   if (value.empty()) return;
-  if (n == 9 && IndexOf(value, ":") < 2) {
-    run.rec.write_free(kScreen, " SEEDS MUST BE GIVEN AS IX:IY");
-    return;
-  }
-  if (n == 9 && !SeedsFitTheRecord(value)) {
-    // The seeds travel in 7-column fields (the answer-key file, the converted answer file,
-    // the mainframe job); a wider one would arrive as asterisks and another set of
-    // versions would be built from what is left.
-    run.rec.write_free(kScreen, " SEEDS MUST HAVE AT MOST 7 DIGITS");
-    return;
+  if (n == 9) {
+    switch (CheckSeeds(value)) {
+      case SeedProblem::Form:
+        run.rec.write_free(kScreen, " SEEDS MUST BE GIVEN AS IX:IY");
+        return;
+      case SeedProblem::Width:
+        run.rec.write_free(kScreen, " SEEDS MUST HAVE AT MOST 7 DIGITS");
+        return;
+      case SeedProblem::None:
+        break;
+    }
   }
   m.FND(n) = value;
 }

@@ -280,13 +280,14 @@ TEST(RunMenu, DuplicateRightAnswersOfItemTwelve) {
 }
 
 TEST(RunMenu, SeedsMustHaveAColon) {
-  MenuRun m("9,12345\n9,:77\n9,5:7\n\n");
+  MenuRun m("9,12345\n9,:77\n9,123:\n9,5:7\n\n");
   m.put("PHYS1.QUE", Bank(2));
   EXPECT_EQ(m.menu(), -1);
-  EXPECT_EQ(m.count(" SEEDS MUST BE GIVEN AS IX:IY"), 2);
+  EXPECT_EQ(m.count(" SEEDS MUST BE GIVEN AS IX:IY"), 3);
   EXPECT_EQ(m.item(9, 1), "19999:9999");
   EXPECT_EQ(m.item(9, 2), "19999:9999");
-  EXPECT_EQ(m.item(9, 3), "5:7");
+  EXPECT_EQ(m.item(9, 3), "19999:9999");
+  EXPECT_EQ(m.item(9, 4), "5:7");
   EXPECT_EQ(m.par().IX, 5);
   EXPECT_EQ(m.par().IY, 7);
 }
@@ -407,7 +408,34 @@ TEST(RunMenu, MenuFileOfThePreviousRun) {
   EXPECT_FLOAT_EQ(w.tab().WT(1), 2.0f);
   EXPECT_FLOAT_EQ(w.tab().WT(2), 1.0f);
   EXPECT_FLOAT_EQ(w.tab().WT(3), 1.0f);
-  EXPECT_EQ(w.item(9), "NO-COLON-SEEDS");
+  // Seeds a typed change would refuse are not taken from the file either.
+  EXPECT_EQ(w.item(9), "19999:9999");
+}
+
+// The twelve records of a menu file as a proof run of PHYS1 leaves them, with other seeds.
+std::vector<std::string> MenuItems(const std::string& seeds) {
+  return {"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN", "PHYS1.GRA", "PROOF",
+          "NUMBER RIGHT", "NO", seeds, "1", "SINGLE", ""};
+}
+
+TEST(RunMenu, SeedsFromTheMenuFileThatWouldNotComeBackKeepTheDefault) {
+  // " 5:7" would give the seed -11, recorded and read back next time as 11; "5:" the same
+  // for the second seed; eight digits would be recorded as asterisks.
+  for (const char* seeds : {" 5:7", "5:", "12345678:1", "5:123456789", ":5"}) {
+    MenuRun m("\n");
+    m.put("PHYS1.QUE", Bank(2));
+    m.put("PHYS1.MNU", CrLf(MenuItems(seeds)));
+    EXPECT_EQ(m.menu(), -1) << seeds;
+    EXPECT_EQ(m.item(9), "19999:9999") << seeds;
+    EXPECT_EQ(m.par().IX, 19999) << seeds;
+    EXPECT_EQ(m.par().IY, 9999) << seeds;
+  }
+  MenuRun good("\n");
+  good.put("PHYS1.QUE", Bank(2));
+  good.put("PHYS1.MNU", CrLf(MenuItems("7:9999999")));
+  EXPECT_EQ(good.menu(), -1);
+  EXPECT_EQ(good.par().IX, 7);
+  EXPECT_EQ(good.par().IY, 9999999);
 }
 
 TEST(RunMenu, NoQuestionBank) {
