@@ -34,7 +34,7 @@ struct Items {
   std::int32_t NEXAM = 0;
   int IALPHA = 0;
   std::int32_t NDBLSP = 0;
-  std::int32_t IANSF = 4;
+  std::int32_t IANSF = -1;  // neither kind: the routines must set it
 };
 
 // A raw reader record: section code in columns 63-64, marks from column 69 on.
@@ -179,7 +179,7 @@ TEST(FindAnswerFile, SectionCodeStaysBehindTheName) {
     EXPECT_FALSE(other.find());
     EXPECT_EQ(other.item4, item);
     EXPECT_EQ(other.t.screen.str(), "");
-    EXPECT_EQ(other.IANSF, 4);
+    EXPECT_EQ(other.IANSF, -1) << "left as it was";
   }
 }
 
@@ -226,16 +226,23 @@ TEST(ConvertAnswerFile, OpensTheFilesOfTheGradingRun) {
 }
 
 TEST(ConvertAnswerFile, TextAndConvertedFilesAreOpenedAsTheyAre) {
-  for (const char* item : {"X.TXT", "X.SAN"}) {
+  struct Case {
+    const char* item;
+    std::string text;
+    int IANSF;
+  };
+  const std::string header = "  19999   9999      3     22      0      0      0      3";
+  for (const Case& c : std::vector<Case>{{"X.TXT", CrLf({"SHEET"}), 4},
+                                         {"X.SAN", CrLf({header, "SHEET", "MARKS"}), 3}}) {
     Items m;
-    m.item4 = item;
-    m.IANSF = std::string(item) == "X.TXT" ? 4 : 3;
-    m.t.put(item, CrLf({"SHEET"}));
-    EXPECT_TRUE(m.convert());
-    EXPECT_EQ(m.item4, item);
-    EXPECT_EQ(m.t.run->rec.file_name(4), item);
-    EXPECT_EQ(m.IANSF, std::string(item) == "X.TXT" ? 4 : 3);
-    EXPECT_EQ(m.t.file(item), CrLf({"SHEET"}));
+    m.item4 = c.item;
+    m.t.put(c.item, c.text);
+    m.find();  // the kind comes from the probe
+    EXPECT_TRUE(m.convert()) << c.item;
+    EXPECT_EQ(m.item4, c.item);
+    EXPECT_EQ(m.t.run->rec.file_name(4), c.item);
+    EXPECT_EQ(m.IANSF, c.IANSF) << c.item;
+    EXPECT_EQ(m.t.file(c.item), c.text) << "not converted";
   }
   // OLD: a missing file goes to the retry dialogue.
   Items gone("STOP\n");

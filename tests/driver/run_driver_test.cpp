@@ -148,12 +148,29 @@ TEST(RunJob, ProofWithTwoVersionsPrintsTheVersionsOfASeparateExamJob) {
                                      proof_out.end()),
             exam_out);
   EXPECT_TRUE(Contains(Lines(proof.screen.str()), " RETURNED FROM MAKING PROOF"));
-  EXPECT_EQ(proof.file("FOR010"), exam.file("FOR010"));
+  const std::string pickup = testing::CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+                                            " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP"});
+  EXPECT_EQ(proof.file("FOR010"), pickup);
+  EXPECT_EQ(exam.file("FOR010"), pickup);
 }
 
-TEST(RunJob, TheScoringRuleOfAGradingJob) {
+TEST(RunJob, ProofWithOneVersionPrintsTheProofOnly) {
+  DriverRun proof("PROOF NUM", 1);
+  EXPECT_EQ(proof.job(), -1);
+  EXPECT_EQ(proof.ans(),
+            (std::vector<std::string>{"  19999   9999      1      2      0      0      0      4",
+                                      "PROOF NUM", " CORRECT ANSWERS ON THE PROOF",
+                                      "    1  21111  21"}));
+  auto out = proof.out();
+  EXPECT_EQ(std::count(out.begin(), out.end(), "\f"), 1) << "one page";
+  EXPECT_FALSE(proof.exists("FOR010")) << "no pick-up note without exams";
+}
+
+TEST(RunJob, TheScoringRuleOfAGradingJobFollowsTheMasterCopy) {
   const std::string rmw = " SCORES ARE NUMBER RIGHT - NUMBER WRONG DIVIDED BY 4";
   const std::string number = " THE SCORES BELOW ARE THE NUMBER OF RIGHT ANSWERS";
+  const std::string notice =
+      "     $  THE CORRECT ANSWER IS INDICATED AFTER EACH QUESTION NUMBER:  A 0 MEANS THAT $";
   struct Case {
     const char* job;
     bool right_minus_wrong;
@@ -164,10 +181,16 @@ TEST(RunJob, TheScoringRuleOfAGradingJob) {
                                          {"GRADE Rmw", false},
                                          {"GRADE    ", false}}) {
     DriverRun r(c.job, 3);
-    EXPECT_EQ(r.job(), exit_status::kFailed) << "grading itself is not built";
+    r.job();
     auto out = r.out();
-    EXPECT_EQ(Contains(out, rmw), c.right_minus_wrong) << c.job;
-    EXPECT_EQ(Contains(out, number), !c.right_minus_wrong) << c.job;
+    auto box = std::find(out.begin(), out.end(), notice);
+    auto rule = std::find(out.begin(), out.end(), c.right_minus_wrong ? rmw : number);
+    ASSERT_NE(box, out.end()) << c.job << ": the master copy comes first";
+    ASSERT_NE(rule, out.end()) << c.job;
+    EXPECT_LT(box, rule) << c.job;
+    EXPECT_FALSE(Contains(out, c.right_minus_wrong ? number : rmw)) << c.job;
+    // The master copy numbers each question with its right answer.
+    EXPECT_TRUE(Contains(out, "   1/2   FIRST QUESTION" + std::string(63, ' '))) << c.job;
     EXPECT_EQ(r.run->tab.IRMW, c.right_minus_wrong ? 1 : 0) << c.job;
   }
   // Outside grading the scoring columns are not looked at.
