@@ -47,8 +47,10 @@ TEST(PrintText, TypesetsScripts) {
       // Subscripts go below; without an ending blank the rest of the line goes down.
       {"H//2 O", {P("H  O"), P(" 2")}},
       {"H//2O", {P("H"), P(" 2O")}},
-      // A closing parenthesis at depth 0 ends the script and stays on the line.
+      // A parenthesised script runs to its closing parenthesis and the blank after it.
       {"(L/G)**(1/2) ?", {P("     (1/2)"), P("(L/G)      ?")}},
+      // A closing parenthesis at depth 0 ends the script and stays on the line.
+      {"(A**2) B", {P("  2"), P("(A ) B")}},
       // A leading sign belongs to the script, a second sign ends it.
       {"10**-3+X", {P("  -3"), P("10  +X")}},
       // A star ending a script is dropped even when it begins the next marker.

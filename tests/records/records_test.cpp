@@ -76,6 +76,9 @@ TEST(FieldFormat, IntegersAndReals) {
            {3.5, 4, 0, "  4."},
            {0.0, 5, 2, " 0.00"},
            {12.345, 4, 2, "****"},
+           {9.96, 4, 1, "10.0"},  // rounding carries into a new digit
+           {99.96, 4, 1, "****"},
+           {-0.96, 4, 1, "-1.0"},
        })
     EXPECT_EQ(FormatF(c.v, c.w, c.d), c.want) << c.v << " in F" << c.w << "." << c.d;
 }
@@ -244,6 +247,22 @@ TEST_F(FileFixture, NineIntegersFromShortAndFullRecords) {
   EXPECT_EQ(v[0], 5);
   EXPECT_EQ(v[1], 0);
   EXPECT_EQ(io->try_read(11, "(9I7)", v[0]), ReadStatus::End);
+}
+
+TEST_F(FileFixture, SignedIntegerFields) {
+  put("S.ANS", "     -3      5    -12   +  7\n -1 \n");
+  for (bool zeros : {true, false}) {
+    ASSERT_TRUE(io->open(11, "S.ANS", OpenStatus::Old, zeros));
+    std::int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+    io->read(11, "(4I7)", a, b, c, d);
+    io->read(11, "(I4)", e);
+    EXPECT_EQ(a, -3);
+    EXPECT_EQ(b, 5);
+    EXPECT_EQ(c, -12);
+    EXPECT_EQ(d, 7);  // blanks between sign and digits: zeros in front, or nothing
+    EXPECT_EQ(e, zeros ? -10 : -1);  // a blank after the digits counts as a zero, or not
+    io->close(11);
+  }
 }
 
 TEST_F(FileFixture, BlankRuleDependsOnHowTheFileWasOpened) {
