@@ -2,6 +2,7 @@
 // in-memory keyboard and screen.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,12 +105,26 @@ inline ProgramResult RunProgramIn(const std::filesystem::path& dir,
                                   const std::string& keyboard) {
   std::filesystem::path in = dir / ".keyboard", out = dir / ".screen";
   WriteFile(in, keyboard);
-  std::string cmd = "cd '" + dir.string() + "' && '" MCEXAM_BINARY "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " < '" + in.string() + "' > '" + out.string() + "' 2>&1";
-  int raw = std::system(cmd.c_str());
+  WriteFile(out, "");
+  std::vector<std::string> words{MCEXAM_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   ProgramResult r;
-  if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd_in = ::open(in.c_str(), O_RDONLY);
+    int fd_out = ::open(out.c_str(), O_WRONLY | O_TRUNC);
+    if (fd_in < 0 || fd_out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(fd_in, 0);
+    ::dup2(fd_out, 1);
+    ::dup2(fd_out, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int raw = 0;
+  if (pid > 0 && ::waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
   r.screen = ReadFile(out);
   std::filesystem::remove(in);
   std::filesystem::remove(out);

@@ -1,7 +1,11 @@
 // Fuzz target: any bytes as a question bank, loaded and printed as a proof followed by two
 // versions. Whatever the bank holds, the run must end through its own messages, never by
 // a fault or a write past a table.
+#include <stdlib.h>
+
 #include <cstddef>
+#include <cstdlib>
+#include <system_error>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -14,14 +18,19 @@
 
 namespace {
 
-const std::filesystem::path& Dir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "mcexam-bank-fuzz";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
+// A fresh scratch directory for one input, removed again afterwards.
+struct Scratch {
+  Scratch() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mcexam-fuzz-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    path = tmpl;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
 
 }  // namespace
 
@@ -30,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   // The first byte is the question count the run declares; the rest is the bank.
   int nq = data[0] % 80;
+  Scratch dir;
   {
     std::istringstream keyboard;
     std::ostringstream screen;
-    Run run(keyboard, screen, Dir(), [](const std::string&) { return std::nullopt; });
+    Run run(keyboard, screen, dir.path, [](const std::string&) { return std::nullopt; });
     {
       Records& io = run.rec;
       io.open(20, "B.QUE", OpenStatus::Unknown, false);
