@@ -19,6 +19,11 @@ using testing::Lines;
 using testing::TestRun;
 using V = std::vector<std::string>;
 
+TEST(MainframeFtpHost, IsTheInstallationSetting) {
+  EXPECT_EQ(MainframeFtpHost(), MCEXAM_CONFIGURED_FTP_HOST);
+  EXPECT_FALSE(MainframeFtpHost().empty());
+}
+
 TEST(JobFileName, FromTheQuestionBankName) {
   struct Case {
     const char* bank;
