@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "SMENU/job_account.h"
 
@@ -39,22 +37,6 @@ Text<3> ThreeDigits(int v) {
     v /= 10;
   }
   return t;
-}
-
-// True when `name` is the file already connected to one of the run's other units (the
-// question bank being copied, the answer-key file just written, ...): writing the job
-// over it would destroy it.
-bool IsFileOfAnotherUnit(const Records& io, const std::string& name, int* unit) {
-  std::filesystem::path job = io.path_of(name);
-  for (int u = 0; u < 100; ++u) {
-    if (u == kJobUnit || !io.is_open(u)) continue;
-    std::error_code ec;
-    if (std::filesystem::equivalent(job, io.path_of(io.file_name(u)), ec) && !ec) {
-      *unit = u;
-      return true;
-    }
-  }
-  return false;
 }
 
 // Every record of the question bank, up to its end, as 80-column data cards.
@@ -162,11 +144,8 @@ void WriteMainframeJob(Run& run, Text<40>& QFNAME, std::int32_t& IX, std::int32_
 
   // The job file takes unit 12 over from the listing, which is closed by this open.
   const std::string job = JobFileName(QFNAME);
-  if (int unit = 0; IsFileOfAnotherUnit(io, job, &unit)) {
-    io.write_free(kScreen, " THE JOB FILE ", job, " IS THE FILE OPEN ON UNIT ", unit);
-    io.write_free(kScreen, " IT IS NOT OVERWRITTEN; NO JOB FILE IS MADE");
-    io.end_run(exit_status::kFailed);
-  }
+  // The open fails too for a name that is a file open on another unit (a bank named
+  // PHYS.JOB): it is not written over.
   if (!io.open(kJobUnit, job, OpenStatus::Unknown, false)) {
     io.write_free(kScreen, " CANNOT CREATE THE JOB FILE ", job);
     io.end_run(exit_status::kFailed);

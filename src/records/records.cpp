@@ -181,7 +181,7 @@ class Parser {
 
 class Layout {
  public:
-  explicit Layout(std::string_view text) : source(text), top(Parser(text).parse_all()) {
+  explicit Layout(std::string_view text) : top(Parser(text).parse_all()) {
     // Reversion goes to the group that closes last before the final parenthesis, that is
     // the rightmost group of the outer list, or to the start when there is none.
     for (std::size_t k = 0; k < top.size(); ++k) {
@@ -190,7 +190,6 @@ class Layout {
         has_data = true;
     }
   }
-  std::string source;
   std::vector<Node> top;
   std::size_t reversion = 0;
   bool has_data = false;
@@ -682,13 +681,21 @@ bool Records::open(int unit, std::string_view name, OpenStatus status, bool blan
   auto st = std::filesystem::status(p, ec);
   bool exists = !ec && std::filesystem::exists(st);
   if (exists && std::filesystem::is_directory(st)) return false;
+  // A file is connected to one unit at a time: on a second unit the two would write over
+  // each other (a listing given the question bank's name would destroy the bank).
+  if (exists) {
+    for (const auto& other : units_) {
+      if (other && std::filesystem::equivalent(other->path, p, ec) && !ec) return false;
+    }
+  }
   if (status == OpenStatus::Old) {
     if (!exists) return false;
     std::FILE* f = std::fopen(p.c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
   } else {
-    std::FILE* f = std::fopen(p.c_str(), exists ? "rb" : "ab");
+    // Unknown and Append open a file to be written: an existing one must allow that.
+    std::FILE* f = std::fopen(p.c_str(), exists ? "r+b" : "ab");
     if (!f) return false;
     std::fclose(f);
   }

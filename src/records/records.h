@@ -223,7 +223,9 @@ class Records {
 
   // Connects `unit` to the file `name`. Old: the file must exist; Unknown: an existing file
   // is used or a new one created; Append: Unknown, positioned after the last record.
-  // With blank_zero, blanks inside numeric input fields read as zeros. False on failure.
+  // Unknown and Append need a file that can be written. A file already connected to
+  // another unit is not connected again. With blank_zero, blanks inside numeric input
+  // fields read as zeros. False on failure.
   bool open(int unit, std::string_view name, OpenStatus status, bool blank_zero);
   void close(int unit);
   void rewind(int unit);

@@ -374,7 +374,7 @@ TEST(WriteMainframeJob, JobFileNeverOverwritesTheQuestionBank) {
     EXPECT_EQ(e.status, exit_status::kFailed);
   }
   V s = Lines(t.screen.str());
-  EXPECT_EQ(s[11], " THE JOB FILE PHYS.JOB IS THE FILE OPEN ON UNIT " + FormatI(3, 12));
+  EXPECT_EQ(s[11], " CANNOT CREATE THE JOB FILE PHYS.JOB");
   EXPECT_EQ(t.file("PHYS.JOB"), kBank);
 }
 

@@ -302,6 +302,17 @@ TEST(RunMenu, SeedsMustFitTheirSevenColumnFields) {
   EXPECT_EQ(m.par().IY, 1234567);
 }
 
+TEST(RunMenu, AFileOfTheRunCannotBeGivenTheNameOfAnother) {
+  // Item 2 naming the question bank: the answer-key file would be written over the bank.
+  MenuRun m("2,PHYS1.QUE\n\nPHYS1.KEY\n");
+  m.put("PHYS1.QUE", Bank(2));
+  EXPECT_EQ(m.menu(), -1);
+  EXPECT_EQ(m.count(" COULD NOT OPEN FILE= " + testing::Pad("PHYS1.QUE", 64)), 1);
+  EXPECT_EQ(m.count(" ENTER A NEW NAME OR STOP"), 1);
+  EXPECT_EQ(m.run->rec.file_name(11), "PHYS1.KEY");
+  EXPECT_EQ(m.file("PHYS1.QUE"), Bank(2));
+}
+
 TEST(RunMenu, SettingsTakenAtAcceptance) {
   MenuRun m("8,YES\n10,12\n11,DOUBLE\n\n");
   m.put("PHYS1.QUE", Bank(2));

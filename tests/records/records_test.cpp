@@ -461,6 +461,29 @@ TEST_F(FileFixture, WritingStartsFromTheBeginningAndEndsAfterTheLastRecord) {
   EXPECT_EQ(get("K.ANS"), "new\r\n");
 }
 
+TEST_F(FileFixture, AFileIsConnectedToOneUnitAtATime) {
+  put("B.QUE", "CARD\r\n");
+  ASSERT_TRUE(io->open(3, "B.QUE", OpenStatus::Old, false));
+  EXPECT_FALSE(io->open(11, "B.QUE", OpenStatus::Unknown, true));
+  EXPECT_FALSE(io->open(12, "./B.QUE", OpenStatus::Unknown, true)) << "the same file";
+  EXPECT_FALSE(io->open(14, "B.QUE", OpenStatus::Append, false));
+  EXPECT_TRUE(io->open(3, "B.QUE", OpenStatus::Old, false)) << "the same unit again";
+  io->close(3);
+  EXPECT_TRUE(io->open(11, "B.QUE", OpenStatus::Unknown, true));
+  EXPECT_EQ(get("B.QUE"), "CARD\r\n");
+}
+
+TEST_F(FileFixture, UnknownAndAppendNeedAFileThatCanBeWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not hold back root";
+  put("R.ANS", "KEEP\r\n");
+  std::filesystem::permissions(dir / "R.ANS", std::filesystem::perms::owner_read);
+  EXPECT_TRUE(io->open(4, "R.ANS", OpenStatus::Old, true));
+  io->close(4);
+  EXPECT_FALSE(io->open(11, "R.ANS", OpenStatus::Unknown, true));
+  EXPECT_FALSE(io->open(14, "R.ANS", OpenStatus::Append, false));
+  EXPECT_EQ(get("R.ANS"), "KEEP\r\n");
+}
+
 TEST_F(FileFixture, AppendAddsAtTheEnd) {
   put("PHYSICS.FIL", "old\r\n");
   ASSERT_TRUE(io->open(14, "PHYSICS.FIL", OpenStatus::Append, false));
