@@ -68,24 +68,12 @@ void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName,
   for (;;) {
     io.write(kScreen, "(' PROGRAM TO SET UP EXAM JCL')");
     io.write(kScreen, "(' THE QUESTION FILE CONTAINS',I3,' QUESTIONS')", NQ);
-    if (FND(3) == "3124") {
-      io.write_free(kScreen, " EXAM CODE IS LIMITED TO 3124 RANDOMIZED COPIES");
-      io.write_free(kScreen, " IF YOU NEED MORE SEEK HELP FROM THE PHYSICS DEPARTMENT");
-    }
+    if (FND(3) == "3124") WriteVersionLimit(io);
     io.write_free(kScreen, " THE FILE IS   -------->  ", QFNAME);
     for (int i = 1; i <= 5; ++i) io.write(kScreen, "(I3,A60,1X,A15)", i, COM(i), FND(i));
-    io.write_free(kScreen, " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE");
-    io.write_free(kScreen, " ENTER S TO STOP");
-    io.write_free(kScreen, " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK");
-
-    Text<64> answer;
+    // The end of the keyboard input accepts the settings as shown.
     bool input_ended = false;
-    if (io.try_read(kKeyboard, "(A)", answer) != ReadStatus::Ok) {
-      // The end of the keyboard input accepts the settings as shown.
-      io.clear_keyboard_end();
-      answer = "";
-      input_ended = true;
-    }
+    Text<64> answer = AskForChange(io, &input_ended);
     if (answer(1) == 'S' || answer(1) == 's') io.end_run(exit_status::kOk);
 
     int n = 0;
@@ -122,7 +110,7 @@ void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName,
 
     FormsCode = FND(2)(1, 4);
     TextToInt(FND(3).view(), NEXAM);
-    if (NEXAM > kMaxCopies) {
+    if (NEXAM > kMaxExamNumber) {
       FND(3) = "3124";
       continue;
     }

@@ -9,9 +9,6 @@
 
 namespace mcexam {
 
-// The highest exam number an exam code can carry.
-inline constexpr int kMaxCopies = 3124;
-
 // Shows the review until the user accepts it and hands back the job settings; "S" ends the
 // run. NEXAM comes back between 1 and 3124; a proof job leaves with JOBNAM TOLPRO (output
 // held on the mainframe system) or TOLPRA.

@@ -223,13 +223,18 @@ Text<64> Display(Run& run, Menu& m) {
     pairs.emplace_back(run.tab.WT(i));
   }
   io.write_items(kScreen, layout("(10(I3,F4.1))"), pairs);
-  io.write_free(kScreen, " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE");
-  io.write_free(kScreen, " ENTER S TO STOP");
-  io.write_free(kScreen, " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK");
-  Text<64> answer;
   // A closed keyboard answers as an empty line does.
-  if (io.try_read(kKeyboard, "(A)", answer) != ReadStatus::Ok) answer = "";
-  return answer;
+  return AskForChange(io);
+}
+
+// Versions are numbered by exam codes, whose five digits 1..5 count up to 3124: a version
+// beyond that would carry a code with a 6, which no answer sheet can mark.
+bool WithinVersionLimit(std::string_view item10) {
+  int n = 0;
+  TextToInt(item10, n);
+  std::size_t digits = 0;
+  while (digits < item10.size() && item10[digits] >= '0' && item10[digits] <= '9') ++digits;
+  return digits <= 4 && n <= kMaxExamNumber;
 }
 
 void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
@@ -246,6 +251,10 @@ void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
       case SeedProblem::None:
         break;
     }
+  }
+  if (n == 10 && !WithinVersionLimit(value)) {
+    WriteVersionLimit(run.rec);
+    return;
   }
   m.FND(n) = value;
 }
@@ -284,6 +293,11 @@ void ApplyDuplicateAnswers(Run& run, Text<40>& item) {
 bool Accept(Run& run, Menu& m) {
   Records& io = run.rec;
   RunParams& p = run.par;
+  // The count may also come from the menu file or a previous run's files.
+  if (!WithinVersionLimit(m.FND(10).view())) {
+    WriteVersionLimit(io);
+    return false;
+  }
   p.QFNAME = m.FND(1);
   SaveMenuFile(run, m);
   std::string_view seeds = m.FND(9).view();
@@ -336,6 +350,25 @@ std::string_view ChangedItemValue(std::string_view answer) {
   if (separator == std::string_view::npos) return {};
   std::string_view rest = answer.substr(separator + 1);
   return rest.substr(0, rest.find_first_of(" ,"));
+}
+
+Text<64> AskForChange(Records& io, bool* ended) {
+  io.write_free(kScreen, " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE");
+  io.write_free(kScreen, " ENTER S TO STOP");
+  io.write_free(kScreen, " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK");
+  Text<64> answer;
+  bool end = io.try_read(kKeyboard, "(A)", answer) != ReadStatus::Ok;
+  if (end) {
+    io.clear_keyboard_end();
+    answer = "";
+  }
+  if (ended) *ended = end;
+  return answer;
+}
+
+void WriteVersionLimit(Records& io) {
+  io.write_free(kScreen, " EXAM CODE IS LIMITED TO 3124 RANDOMIZED COPIES");
+  io.write_free(kScreen, " IF YOU NEED MORE SEEK HELP FROM THE PHYSICS DEPARTMENT");
 }
 
 void RunMenu(Run& run) {

@@ -19,4 +19,12 @@ void RunMenu(Run& run);
 // next blank or ",". Empty when there is none: the item is then left as it is.
 std::string_view ChangedItemValue(std::string_view answer);
 
+// The three prompts under a menu and the answer line (64 characters). At the end of the
+// keyboard input the answer is empty and `ended` is set; the keyboard's end is cleared so
+// that a later read may try it again.
+Text<64> AskForChange(Records& io, bool* ended = nullptr);
+
+// The two lines on the limit of exam versions (the exam code counts up to 3124).
+void WriteVersionLimit(Records& io);
+
 }  // namespace mcexam

@@ -9,6 +9,9 @@
 
 namespace mcexam {
 
+// The highest exam number an exam code can carry: five digits 1..5 count 0 .. 5^5 - 1.
+inline constexpr int kMaxExamNumber = 3124;
+
 // IDIR >= 0: ICODE = code of exam number N. IDIR < 0: N = exam number of ICODE, or 3126
 // when ICODE is not a valid code.
 void ExamCode(int& N, int& ICODE, int IDIR);

@@ -302,6 +302,32 @@ TEST(RunMenu, SeedsMustFitTheirSevenColumnFields) {
   EXPECT_EQ(m.par().IY, 1234567);
 }
 
+// The twelve records of a menu file as a proof run of PHYS1 leaves them, with other seeds.
+std::vector<std::string> MenuItems(const std::string& seeds) {
+  return {"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN", "PHYS1.GRA", "PROOF",
+          "NUMBER RIGHT", "NO", seeds, "1", "SINGLE", ""};
+}
+
+TEST(RunMenu, AtMost3124Versions) {
+  const std::string limit = " EXAM CODE IS LIMITED TO 3124 RANDOMIZED COPIES";
+  MenuRun typed("10,3125\n10,00003125\n10,3124\n\n");
+  typed.put("PHYS1.QUE", Bank(2));
+  EXPECT_EQ(typed.menu(), -1);
+  EXPECT_EQ(typed.count(limit), 2);
+  EXPECT_EQ(typed.count(" IF YOU NEED MORE SEEK HELP FROM THE PHYSICS DEPARTMENT"), 2);
+  EXPECT_EQ(typed.par().NEXAM, 3124);
+  // A count from the menu file is held at acceptance, before anything is written.
+  MenuRun saved("\n10,40\n\n");
+  saved.put("PHYS1.QUE", Bank(2));
+  std::vector<std::string> items = MenuItems("19999:9999");
+  items[9] = "5000";
+  saved.put("PHYS1.MNU", CrLf(items));
+  EXPECT_EQ(saved.menu(), -1);
+  EXPECT_EQ(saved.count(limit), 1);
+  EXPECT_EQ(saved.par().NEXAM, 40);
+  EXPECT_EQ(saved.displays().size(), 3u);
+}
+
 TEST(RunMenu, AFileOfTheRunCannotBeGivenTheNameOfAnother) {
   // Item 2 naming the question bank: the answer-key file would be written over the bank.
   MenuRun m("2,PHYS1.QUE\n\nPHYS1.KEY\n");
@@ -421,12 +447,6 @@ TEST(RunMenu, MenuFileOfThePreviousRun) {
   EXPECT_FLOAT_EQ(w.tab().WT(3), 1.0f);
   // Seeds a typed change would refuse are not taken from the file either.
   EXPECT_EQ(w.item(9), "19999:9999");
-}
-
-// The twelve records of a menu file as a proof run of PHYS1 leaves them, with other seeds.
-std::vector<std::string> MenuItems(const std::string& seeds) {
-  return {"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN", "PHYS1.GRA", "PROOF",
-          "NUMBER RIGHT", "NO", seeds, "1", "SINGLE", ""};
 }
 
 TEST(RunMenu, SeedsFromTheMenuFileThatWouldNotComeBackKeepTheDefault) {
