@@ -218,12 +218,6 @@ const Layout& layout(std::string_view text) {
 // =======================================================================================
 // Field conversion
 
-std::string FormatI(std::int64_t v, int w) {
-  char buf[32];
-  int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  if (n > w) return std::string(static_cast<std::size_t>(w), '*');
-  return std::string(static_cast<std::size_t>(w - n), ' ') + buf;
-}
 
 std::string FormatF(double v, int w, int d) {
   if (std::isnan(v)) {
@@ -416,6 +410,16 @@ void PutIntField(std::string& line, std::int64_t v, int w) {
     line.append(buf, static_cast<std::size_t>(n));
   }
 }
+
+}  // namespace
+
+std::string FormatI(std::int64_t v, int w) {
+  std::string s;
+  PutIntField(s, v, w);
+  return s;
+}
+
+namespace {
 
 void PutChars(std::string& line, const char* p, int n, int w) {
   if (w == 0) w = n;

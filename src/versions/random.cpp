@@ -99,18 +99,15 @@ void RanSet(RandomState& g, std::int32_t ix, std::int32_t iy) {
 }
 
 std::int32_t RanNext(RandomState& g) {
-  g.JY = Step(g.JY, kSelectMultiplier);
-  int j = TableIndex(g.JY);
-  std::int32_t& entry = g.ITAB(j);
-  std::int32_t r = entry - kOutputOffset;
-  g.JX = Step(g.JX, kFillMultiplier);
-  entry = g.JX;
+  std::int32_t r;
+  RanFill(g, Span1<std::int32_t>(&r, 1), 1);
   return r;
 }
 
 void RanFill(RandomState& g, Span1<std::int32_t> out, int n) {
   if (n > out.size()) IndexOutOfRange();
-  // RanNext n times, with both generators held in registers.
+  // Each draw: step the selecting generator, hand out the table entry it selects less the
+  // offset, step the filling generator into that entry. Both are held in registers.
   std::int32_t* next = out.data();
   std::int32_t jx = g.JX;
   std::int32_t jy = g.JY;
