@@ -57,6 +57,12 @@ bool HoldsARecord(Records& io, const Text<40>& name) {
 
 }  // namespace
 
+void TakeOverSeedsAndCount(Text<40>& item9, Text<40>& item10, std::int32_t IX, std::int32_t IY,
+                           std::int32_t NEXAM) {
+  item9 = NumberText(IX) + ":" + NumberText(IY);
+  if (NEXAM > 1) item10 = NumberText(NEXAM);
+}
+
 bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10,
                     std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP,
                     std::int32_t& IANSF) {
@@ -74,8 +80,7 @@ bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10
       NEXAM = h[2];
       IALPHA = h[5];
       NDBLSP = h[6];
-      if (NEXAM > 1) item10 = NumberText(NEXAM);
-      item9 = NumberText(h[0]) + ":" + NumberText(h[1]);
+      TakeOverSeedsAndCount(item9, item10, h[0], h[1], NEXAM);
       return true;
     }
     io.write_free(kScreen, " SAN FILE ", item4, " IS EMPTY");

@@ -23,6 +23,11 @@ struct AnswerFileItem {
 };
 AnswerFileItem SplitAnswerItem(const Text<40>& item);
 
+// Items 9 and 10 as an earlier run recorded them: the seeds as IX:IY, and the number of
+// versions when it is above 1.
+void TakeOverSeedsAndCount(Text<40>& item9, Text<40>& item10, std::int32_t IX, std::int32_t IY,
+                           std::int32_t NEXAM);
+
 // Before a menu display of a grading run: probes item 4 along the chain SAN, OIR, DSA,
 // TXT until a file with at least one record is found, rewriting the extension of item 4
 // at each failed probe. A ".SAN" file's header gives NEXAM, IALPHA, NDBLSP and the seeds

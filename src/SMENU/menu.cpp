@@ -145,8 +145,7 @@ void ReadBack(Run& run, Menu& m) {
             io.try_read(11, "(A)", job) == ReadStatus::Ok;
   io.close(11);
   if (!ok) return;
-  m.FND(9) = NumberText(v[0]) + ":" + NumberText(v[1]);
-  if (v[2] > 1) m.FND(10) = NumberText(v[2]);
+  TakeOverSeedsAndCount(m.FND(9), m.FND(10), v[0], v[1], v[2]);
   run.tab.IALPHA = v[5];
   m.NDBLSP = v[6];
   m.spacing_taken = true;
