@@ -213,6 +213,31 @@ TEST(PrintExams, AnExamJobWithoutVersionsPrintsTheFirstQuestionsInBankOrder) {
   EXPECT_EQ(p.ans(), Listing{"    1  21111  1231"});
 }
 
+TEST(PrintExams, TheProofAndTheMasterCopyPrintEveryGroup) {
+  const Listing bank = {"QQ FIRST",    kAbc, "RQ1 GROUP A", "AA 2 (1) A (2) B (3) C (4) D (5) E",
+                        "RQ1 GROUP B", "AA 3 (1) A (2) B (3) C (4) D (5) E", "QQ LAST", kAbc};
+  struct Case {
+    int jmode;
+    Listing numbered;  // the first line of every question, in order
+  };
+  for (const Case& c : std::vector<Case>{
+           {-1,
+            {"   1." + Pad80("   FIRST"), "   2." + Pad80("    GROUP A"),
+             "   3." + Pad80("    GROUP B"), "   4." + Pad80("   LAST")}},
+           {1,
+            {"   1/1" + Pad80("   FIRST"), "   2/2" + Pad80("    GROUP A"),
+             "   3/3" + Pad80("    GROUP B"), "   4/1" + Pad80("   LAST")}}}) {
+    Printing p(bank, c.jmode);
+    Listing out = p.print(0, 4);
+    EXPECT_EQ(p.run->tab.NQE, 3) << "an exam carries three of them";
+    Listing numbered;
+    for (const std::string& line : out)
+      if (line.size() > 5 && line[3] >= '1' && line[3] <= '9' && (line[4] == '.' || line[4] == '/'))
+        numbered.push_back(line);
+    EXPECT_EQ(numbered, c.numbered) << c.jmode;
+  }
+}
+
 TEST(PrintExams, TheMasterCopyCarriesTheNoticeAndTheRightAnswers) {
   const std::string dollar(80, '$');
   struct Case {
