@@ -116,7 +116,10 @@ TEST(SetUpJobAccount, AccountFileGivesIdAndInstructor) {
            {CrLf({"KLEE"}), "KLEE", "KLEEA   ", "UNKNOWN "},
            {"", "MINE", "MINEA   ", "UNKNOWN "},
            // Only the first 15 columns of a line are the value.
-           {CrLf({"ABCDEFGHIJKLMNOPQ", "X"}), "ABCDEFGHIJKLMNO", "ABCDEFGH", "X       "}}) {
+           {CrLf({"ABCDEFGHIJKLMNOPQ", "X"}), "ABCDEFGHIJKLMNO", "ABCDEFGH", "X       "},
+           // The id ends at its first blank; an id that begins with one is taken as it is.
+           {CrLf({"JO SMITH", "X"}), "JO SMITH", "JOA     ", "X       "},
+           {CrLf({" JSMITH", "X"}), " JSMITH", " JSMITH ", "X       "}}) {
     Review r("\n");
     r.put("TOLACC.DAT", c.file);
     EXPECT_EQ(r.call(), -1);
