@@ -53,6 +53,18 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
   out << text;
 }
 
+// A file of the source tree (fixtures, the sample bank), by its path from the top.
+inline std::string SourceFile(const std::string& path) {
+  return ReadFile(std::filesystem::path(MCEXAM_SOURCE_DIR) / path);
+}
+
+// How often `line` occurs among `lines`.
+inline int Count(const std::vector<std::string>& lines, const std::string& line) {
+  int n = 0;
+  for (const auto& l : lines) n += l == line;
+  return n;
+}
+
 // Lines joined with CR LF, each one ended, as the record layer writes them.
 inline std::string CrLf(const std::vector<std::string>& lines) {
   std::string s;

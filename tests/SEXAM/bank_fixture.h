@@ -14,7 +14,7 @@ using Listing = std::vector<std::string>;
 
 inline constexpr int kLoaded = -1;  // what EndStatus gives when the load returned
 
-inline std::string Pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+inline std::string Pad80(const std::string& s) { return Pad(s, 80); }
 // A text line as the plain layout prints it: five blanks and 80 columns.
 inline std::string P(const std::string& s) { return "     " + s + std::string(80 - s.size(), ' '); }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bank_fixture.h"
 #include "test_support.h"
 
 namespace mcexam {
@@ -14,9 +15,8 @@ using testing::Lines;
 using testing::TestRun;
 using Listing = std::vector<std::string>;
 
-// A text line as the plain layout prints it: five blanks and 80 columns.
-std::string P(const std::string& s) { return "     " + s + std::string(80 - s.size(), ' '); }
-std::string Pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+using testing::P;
+using testing::Pad80;
 
 struct Printer : TestRun {
   Printer() { run->rec.open(12, "T.OUT", OpenStatus::Unknown, true); }

@@ -46,11 +46,7 @@ struct Review : TestRun {
     });
   }
   V shown() { return Lines(screen.str()); }
-  int count(const std::string& line) {
-    int n = 0;
-    for (const auto& l : shown()) n += l == line;
-    return n;
-  }
+  int count(const std::string& line) { return testing::Count(shown(), line); }
 
   Text<40> QFNAME = "PHYS1.QUE";
   Text<8> JobCardName, InstructorName;

@@ -59,11 +59,7 @@ struct MenuRun : TestRun {
     const auto& shown = all.at(d < 0 ? all.size() - 1 : static_cast<std::size_t>(d));
     return std::string(TrimRight(shown.at(static_cast<std::size_t>(n)).substr(44)));
   }
-  int count(const std::string& line) const {
-    int k = 0;
-    for (const std::string& l : screen()) k += l == line;
-    return k;
-  }
+  int count(const std::string& line) const { return testing::Count(screen(), line); }
   RunParams& par() { return run->par; }
   ExamTables& tab() { return run->tab; }
 };

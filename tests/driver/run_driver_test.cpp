@@ -42,7 +42,7 @@ struct DriverRun : TestRun {
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
+  return testing::Count(lines, line) > 0;
 }
 
 TEST(RunJob, SeedsAreForcedOddAndRecordedWithTheParameters) {

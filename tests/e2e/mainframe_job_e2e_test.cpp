@@ -23,8 +23,6 @@ using testing::ScratchDir;
 using testing::WriteFile;
 using V = std::vector<std::string>;
 
-const std::filesystem::path kSource = MCEXAM_SOURCE_DIR;
-
 V Cat(V a, const V& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -100,7 +98,7 @@ V Instructions() {
 // The sample bank as in-stream data: every card in 80 columns.
 V BankCards() {
   V cards;
-  for (const std::string& line : Lines(ReadFile(kSource / "examples/PHYS1.QUE")))
+  for (const std::string& line : Lines(testing::SourceFile("examples/PHYS1.QUE")))
     cards.push_back(Pad(line, 80));
   return cards;
 }
@@ -116,8 +114,8 @@ const V kPrintFilesAndCards = {"//GO.FT10F001 DD SYSOUT=H,DCB=(RECFM=UA,BLKSIZE=
 
 TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
   ScratchDir dir;
-  WriteFile(dir / "PHYS1.QUE", ReadFile(kSource / "examples/PHYS1.QUE"));
-  WriteFile(dir / "PHYS1.TXT", ReadFile(kSource / "tests/e2e/mainframe_job/PHYS1.TXT"));
+  WriteFile(dir / "PHYS1.QUE", testing::SourceFile("examples/PHYS1.QUE"));
+  WriteFile(dir / "PHYS1.TXT", testing::SourceFile("tests/e2e/mainframe_job/PHYS1.TXT"));
 
   // 1. Run type TOLEXAM; in the job set-up the access id becomes jsmith.
   ProgramResult exam = RunProgramIn(dir.path(), {"PHYS1.QUE"}, "6,TOLEXAM\n\n1,jsmith\n\n");
@@ -162,7 +160,7 @@ TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
   EXPECT_EQ(Lines(ReadFile(dir / "PHYS1.ANS")),
             (V{"  19999   9999      1     22      0      0      0      4", "TOLGRANUM"}));
   // The answer file is left as the reader wrote it; nothing was graded here.
-  EXPECT_EQ(ReadFile(dir / "PHYS1.TXT"), ReadFile(kSource / "tests/e2e/mainframe_job/PHYS1.TXT"));
+  EXPECT_EQ(ReadFile(dir / "PHYS1.TXT"), testing::SourceFile("tests/e2e/mainframe_job/PHYS1.TXT"));
   EXPECT_EQ(ReadFile(dir / "PHYS1.GRA"), "");
 }
 

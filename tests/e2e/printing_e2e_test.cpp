@@ -29,9 +29,7 @@ using testing::Lines;
 using testing::ReadFile;
 using testing::TestRun;
 
-std::string Fixture(const std::string& name) {
-  return ReadFile(std::string(MCEXAM_SOURCE_DIR) + "/tests/e2e/" + name);
-}
+std::string Fixture(const std::string& name) { return testing::SourceFile("tests/e2e/" + name); }
 
 // A job as the menu hands it over: parameters set, the bank open on unit 3, the answer-key
 // file and the listing open on units 11 and 12.
