@@ -53,7 +53,8 @@ std::string MakeBank() {
       if (q == c) marker = "CQ ";
     if (q % 9 == 0) card("%% QUESTION " + std::to_string(q) + " WAS REVISED FOR THIS TERM.");
     card(marker + " " + stems[static_cast<std::size_t>(q % 5)]);
-    for (int extra = 0; extra < q % 3; ++extra) card(seconds[static_cast<std::size_t>((q + extra) % 3)]);
+    for (int extra = 0; extra < q % 3; ++extra)
+      card(seconds[static_cast<std::size_t>((q + extra) % 3)]);
     std::string answer = std::to_string(1 + q % 5);
     switch (q % 4) {
       case 0:
@@ -69,7 +70,8 @@ std::string MakeBank() {
         card("(5) IT IS TANGENT TO THE CIRCLE AND OPPOSITE TO THE VELOCITY.");
         break;
       case 2:
-        card("AA " + answer + " (1) THE PERIOD DOUBLES.  (2) THE PERIOD INCREASES BY A FACTOR OF THE");
+        card("AA " + answer +
+             " (1) THE PERIOD DOUBLES.  (2) THE PERIOD INCREASES BY A FACTOR OF THE");
         card("SQUARE ROOT OF TWO.  (3) THE PERIOD STAYS THE SAME.  (4) THE PERIOD IS HALVED.");
         card("(5) THE PERIOD DECREASES BY A FACTOR OF THE SQUARE ROOT OF TWO.");
         break;

@@ -88,8 +88,8 @@ class Loader {
   // The 75th question card would run past the question tables.
   void CheckRoomForQuestion(int c) {
     if (j_ <= kMaxQuestions) return;
-    io_.write(12, "(' TOO MANY QUESTIONS: CARD',I4,' BEGINS QUESTION',I3,', THE LIMIT IS',I3)",
-              c, j_, kMaxQuestions);
+    io_.write(12, "(' TOO MANY QUESTIONS: CARD',I4,' BEGINS QUESTION',I3,', THE LIMIT IS',I3)", c,
+              j_, kMaxQuestions);
     ErrorExit(ExitStep::Listing, 0);
   }
 
@@ -315,8 +315,7 @@ class Loader {
     t_.NLINE = 1;
     t_.JMODE = -10;
     io_.write(12, "('1BELOW IS A LIST OF THE INPUT DECK:')");
-    for (int c = 1; c <= cards_; ++c)
-      PrintText(run_, t_.INPUT.view(), CardStart(c), kW * c, c);
+    for (int c = 1; c <= cards_; ++c) PrintText(run_, t_.INPUT.view(), CardStart(c), kW * c, c);
     io_.write_free(10, " THERE IS AN ERROR IN THE QUESTION FILE");
     io_.write_free(10, " THE PRINT OUTPUT IS ONLY A NUMBERED LISTING OF");
     io_.write_free(10, " THE QUESTION FILE.");

@@ -125,7 +125,8 @@ void ScriptPass(Text<kWidth>& RLINE, Text<kWidth>& XLINE, Text<kWidth>& SLINE, i
       ++L;
       ++w;
     }
-    if (L <= kWidth) std::memmove(r + (L - w - 1), r + (L - 1), static_cast<std::size_t>(kWidth - L + 1));
+    if (L <= kWidth)
+      std::memmove(r + (L - w - 1), r + (L - 1), static_cast<std::size_t>(kWidth - L + 1));
     std::memset(r + (kWidth - w), ' ', static_cast<std::size_t>(w));
     prev_bar = bar;
   }

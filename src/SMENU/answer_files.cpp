@@ -64,8 +64,7 @@ void TakeOverSeedsAndCount(Text<40>& item9, Text<40>& item10, std::int32_t IX, s
 }
 
 bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10,
-                    std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP,
-                    std::int32_t& IANSF) {
+                    std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP, std::int32_t& IANSF) {
   Records& io = run.rec;
   AnswerFileItem a = SplitAnswerItem(item4);
   if (!a.has_dot) return false;

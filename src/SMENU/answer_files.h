@@ -14,12 +14,12 @@ namespace mcexam {
 // The file name ends at the first ":" after the first "."; without such a ":" the whole
 // item is the name and the code is blank.
 struct AnswerFileItem {
-  Text<40> name;        // the file name
-  Text<40> base;        // the name up to its first "." (the whole name without one)
-  Text<3> ext;          // the three characters after the first ".", blank without one
+  Text<40> name;  // the file name
+  Text<40> base;  // the name up to its first "." (the whole name without one)
+  Text<3> ext;    // the three characters after the first ".", blank without one
   bool has_dot = false;
-  std::string suffix;   // ":CC" as written after the name, kept when the name changes
-  Text<2> code;         // the section code, blank when none is given
+  std::string suffix;  // ":CC" as written after the name, kept when the name changes
+  Text<2> code;        // the section code, blank when none is given
 };
 AnswerFileItem SplitAnswerItem(const Text<40>& item);
 
@@ -33,8 +33,7 @@ void TakeOverSeedsAndCount(Text<40>& item9, Text<40>& item10, std::int32_t IX, s
 // at each failed probe. A ".SAN" file's header gives NEXAM, IALPHA, NDBLSP and the seeds
 // (items 9 and 10); then true is returned.
 bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10,
-                    std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP,
-                    std::int32_t& IANSF);
+                    std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP, std::int32_t& IANSF);
 
 // At acceptance of a grading run: converts a raw reader file named by item 4 into a
 // ".SAN" file (item 4 then names it) and opens units 4, 7, 13 and 14. Returns false, after

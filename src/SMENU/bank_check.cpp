@@ -92,8 +92,7 @@ bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ) {
   NQ = questions;
   if (NQ > kMaxQuestions) {
     io.write(kScreen,
-             "(' THE EXAM CODE CANNOT HANDLE',I5,/,' QUESTIONS, THE MAXIMUM ALLOWED IS 74!!')",
-             NQ);
+             "(' THE EXAM CODE CANNOT HANDLE',I5,/,' QUESTIONS, THE MAXIMUM ALLOWED IS 74!!')", NQ);
     PauseForNumber(io);
     io.end_run(exit_status::kFailed);
   }

@@ -32,9 +32,9 @@ Text<8> JobCardFrom(const Text<15>& id) {
 
 void CopiesToText(Text<15>& text, std::int32_t copies) { text = NumberText(copies); }
 
-void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName,
-                     std::int32_t NQ, std::int32_t& NEXAM, Text<4>& FormsCode,
-                     Text<8>& InstructorName, char& JobClass, Text<9>& JOBNAM) {
+void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName, std::int32_t NQ,
+                     std::int32_t& NEXAM, Text<4>& FormsCode, Text<8>& InstructorName,
+                     char& JobClass, Text<9>& JOBNAM) {
   Records& io = run.rec;
   Table<Text<60>, 5> COM;
   Table<Text<15>, 5> FND;

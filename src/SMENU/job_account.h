@@ -12,9 +12,9 @@ namespace mcexam {
 // Shows the review until the user accepts it and hands back the job settings; "S" ends the
 // run. NEXAM comes back between 1 and 3124; a proof job leaves with JOBNAM TOLPRO (output
 // held on the mainframe system) or TOLPRA.
-void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName,
-                     std::int32_t NQ, std::int32_t& NEXAM, Text<4>& FormsCode,
-                     Text<8>& InstructorName, char& JobClass, Text<9>& JOBNAM);
+void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName, std::int32_t NQ,
+                     std::int32_t& NEXAM, Text<4>& FormsCode, Text<8>& InstructorName,
+                     char& JobClass, Text<9>& JOBNAM);
 
 // The decimal digits of `copies`, left-justified and blank-filled; 0 gives "0".
 void CopiesToText(Text<15>& text, std::int32_t copies);

@@ -67,8 +67,8 @@ std::string JobFileName(const Text<40>& QFNAME) {
   return std::string(base) + ".JOB";
 }
 
-void EstimateExamJob(Text<3>& TimeText, Text<3>& LinesText, std::int32_t NEXAM,
-                     std::int32_t NQ, std::int32_t NDBLSP, char& JobClass) {
+void EstimateExamJob(Text<3>& TimeText, Text<3>& LinesText, std::int32_t NEXAM, std::int32_t NQ,
+                     std::int32_t NDBLSP, char& JobClass) {
   int IT = (4 * NEXAM * NQ) / 100;
   IT = std::clamp(IT, 3, 999);
   if (IT <= 40) JobClass = 'A';
@@ -81,8 +81,8 @@ void EstimateExamJob(Text<3>& TimeText, Text<3>& LinesText, std::int32_t NEXAM,
 int GradingTimeEstimate(std::int32_t NEXAM, std::int32_t NQ) {
   const float exams = static_cast<float>(NEXAM);
   const float questions = static_cast<float>(NQ);
-  float T = 0.0000334f * static_cast<float>(NEXAM * NEXAM) +
-            0.0019f * std::pow(exams, 1.5f) + 0.3f * questions + 0.0005f * questions * exams;
+  float T = 0.0000334f * static_cast<float>(NEXAM * NEXAM) + 0.0019f * std::pow(exams, 1.5f) +
+            0.3f * questions + 0.0005f * questions * exams;
   return static_cast<int>(T);
 }
 
@@ -118,7 +118,8 @@ void TUPCASE(Run& run, std::span<char> text) {
     Records& io = run.rec;
     for (int k = 0; k < 15; ++k) {
       int blanks = std::max(46 - 4 * k, 0);
-      io.write_free(kScreen, "ERROR" + std::string(static_cast<std::size_t>(blanks), ' ') + "ERROR");
+      io.write_free(kScreen,
+                    "ERROR" + std::string(static_cast<std::size_t>(blanks), ' ') + "ERROR");
     }
     io.write_free(kScreen, " STOPPED IN SUBROUTINE TUPCASE ");
     io.write_free(kScreen, " NOT ALPHABETICAL CA = ", c);
@@ -139,8 +140,7 @@ void WriteMainframeJob(Run& run, Text<40>& QFNAME, std::int32_t& IX, std::int32_
   Text<8> JobCardName, InstructorName;
   Text<4> FormsCode;
   char JobClass = 'A';
-  SetUpJobAccount(run, QFNAME, JobCardName, NQ, NEXAM, FormsCode, InstructorName, JobClass,
-                  JOBNAM);
+  SetUpJobAccount(run, QFNAME, JobCardName, NQ, NEXAM, FormsCode, InstructorName, JobClass, JOBNAM);
 
   // The job file takes unit 12 over from the listing, which is closed by this open.
   const std::string job = JobFileName(QFNAME);

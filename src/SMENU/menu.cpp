@@ -156,8 +156,7 @@ void ReadBack(Run& run, Menu& m) {
   }
   // Exams were printed: grading comes next.
   std::string_view first = job(1, 4);
-  if (first == "EXAM" || first == "exam" || first == "TOLE" || first == "tole")
-    m.FND(6) = "GRADE";
+  if (first == "EXAM" || first == "exam" || first == "TOLE" || first == "tole") m.FND(6) = "GRADE";
   m.read_back = true;
 }
 
@@ -166,8 +165,8 @@ void Prepare(Run& run, Menu& m) {
   run.rec.write(kScreen, "(' THE QUESTION FILE CONTAINS',I3,' QUESTIONS')", run.par.NQ);
   if (!m.read_back) ReadBack(run, m);
   if (IsGradingRun(m.FND(6).view())) {
-    if (FindAnswerFile(run, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA,
-                       m.NDBLSP, run.par.IANSF)) {
+    if (FindAnswerFile(run, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA, m.NDBLSP,
+                       run.par.IANSF)) {
       m.nexam_taken = true;
       m.spacing_taken = true;
     }

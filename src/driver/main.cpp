@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (args.empty()) args.emplace_back("mcexam");
   try {
-    auto run = std::make_unique<mcexam::Run>(std::cin, std::cout, ".",
-                                             mcexam::ProcessEnvironment(), std::move(args));
+    auto run = std::make_unique<mcexam::Run>(std::cin, std::cout, ".", mcexam::ProcessEnvironment(),
+                                             std::move(args));
     return mcexam::RunProgram(*run);
   } catch (const std::exception& e) {
     std::cout.flush();

@@ -32,7 +32,7 @@ struct RunParams {
 
 // One exam version: the question order and the option order of every bank question.
 struct ExamVersion {
-  Table<int, kMaxQuestions> QV;           // QV(p): bank number at position p
+  Table<int, kMaxQuestions> QV;             // QV(p): bank number at position p
   Table2<int, kOptions, kMaxQuestions> AV;  // AV(k, q): bank option printed as option k
 };
 

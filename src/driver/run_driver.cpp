@@ -99,8 +99,7 @@ void RunJob(Run& run) {
     if (*seed % 2 == 0) ++*seed;
   run.tab.IRMW = 0;
   p.NDBLSP = run.tab.SGLSPC == 'Y' ? 0 : 1;
-  run.rec.write(11, "(9I7)", p.IX, p.IY, p.NEXAM, p.NQ, p.IRESV, run.tab.IALPHA, p.NDBLSP,
-                p.IANSF);
+  run.rec.write(11, "(9I7)", p.IX, p.IY, p.NEXAM, p.NQ, p.IRESV, run.tab.IALPHA, p.NDBLSP, p.IANSF);
   run.rec.write(11, "(A)", p.JOBNAM);
   RanSet(run.rng, p.IX, p.IY);
 

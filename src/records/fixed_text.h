@@ -101,7 +101,8 @@ class Text {
     std::fill(c_.begin() + static_cast<std::ptrdiff_t>(n), c_.end(), ' ');
   }
   static int check(int i) {
-    if (i < 1 || i > static_cast<int>(N)) throw std::out_of_range("character position out of range");
+    if (i < 1 || i > static_cast<int>(N))
+      throw std::out_of_range("character position out of range");
     return i;
   }
   static void check_range(int first, int last) {

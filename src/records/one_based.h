@@ -107,8 +107,8 @@ class Table3 {
   static std::size_t at(int i, int j, int k) {
     if (i < 1 || i > R || j < 1 || j > C || k < 1 || k > P) IndexOutOfRange();
     return static_cast<std::size_t>(i - 1) +
-           static_cast<std::size_t>(R) * (static_cast<std::size_t>(j - 1) +
-                                          static_cast<std::size_t>(C) * (k - 1));
+           static_cast<std::size_t>(R) *
+               (static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(C) * (k - 1));
   }
   std::array<T, static_cast<std::size_t>(R) * C * P> a_;
 };

@@ -218,7 +218,6 @@ const Layout& layout(std::string_view text) {
 // =======================================================================================
 // Field conversion
 
-
 std::string FormatF(double v, int w, int d) {
   if (std::isnan(v)) {
     return w >= 3 ? std::string(static_cast<std::size_t>(w - 3), ' ') + "NaN"
@@ -439,18 +438,25 @@ void PutField(const Node& n, OutCursor& cur, std::string& line) {
   switch (n.type) {
     case Node::Type::I: {
       std::int64_t v;
-      if (it.kind() == K::Int) v = it.int_value();
-      else if (it.kind() == K::Ints) v = static_cast<const std::int32_t*>(it.ptr())[s];
-      else if (it.kind() == K::Shorts) v = static_cast<const std::int16_t*>(it.ptr())[s];
-      else throw std::logic_error("I descriptor with a non-integer item");
+      if (it.kind() == K::Int)
+        v = it.int_value();
+      else if (it.kind() == K::Ints)
+        v = static_cast<const std::int32_t*>(it.ptr())[s];
+      else if (it.kind() == K::Shorts)
+        v = static_cast<const std::int16_t*>(it.ptr())[s];
+      else
+        throw std::logic_error("I descriptor with a non-integer item");
       PutIntField(line, v, n.w);
       break;
     }
     case Node::Type::F: {
       double v;
-      if (it.kind() == K::Real || it.kind() == K::Double) v = it.real_value();
-      else if (it.kind() == K::Reals) v = static_cast<const float*>(it.ptr())[s];
-      else throw std::logic_error("F descriptor with a non-real item");
+      if (it.kind() == K::Real || it.kind() == K::Double)
+        v = it.real_value();
+      else if (it.kind() == K::Reals)
+        v = static_cast<const float*>(it.ptr())[s];
+      else
+        throw std::logic_error("F descriptor with a non-real item");
       line += FormatF(v, n.w, n.d);
       break;
     }
@@ -520,7 +526,6 @@ Flow RunOut(const std::vector<Node>& list, std::size_t from, OutContext& c) {
 
 // ---------------------------------------------------------------------------------------
 // Input interpretation
-
 
 struct InContext {
   InCursor cur;
@@ -977,7 +982,8 @@ void Records::write_free_items(int unit, std::span<const OutItem> items) {
         put(FreeFormReal(static_cast<float>(it.real_value())));
         break;
       case K::Str:
-        put(std::string_view(static_cast<const char*>(it.ptr()), static_cast<std::size_t>(it.count())));
+        put(std::string_view(static_cast<const char*>(it.ptr()),
+                             static_cast<std::size_t>(it.count())));
         break;
       case K::Char: {
         char ch = it.char_value();
@@ -985,16 +991,20 @@ void Records::write_free_items(int unit, std::span<const OutItem> items) {
         break;
       }
       case K::Ints:
-        for (int k = 0; k < it.count(); ++k) put(FreeFormInt(static_cast<const std::int32_t*>(it.ptr())[k]));
+        for (int k = 0; k < it.count(); ++k)
+          put(FreeFormInt(static_cast<const std::int32_t*>(it.ptr())[k]));
         break;
       case K::Shorts:
-        for (int k = 0; k < it.count(); ++k) put(FreeFormInt(static_cast<const std::int16_t*>(it.ptr())[k]));
+        for (int k = 0; k < it.count(); ++k)
+          put(FreeFormInt(static_cast<const std::int16_t*>(it.ptr())[k]));
         break;
       case K::Reals:
-        for (int k = 0; k < it.count(); ++k) put(FreeFormReal(static_cast<const float*>(it.ptr())[k]));
+        for (int k = 0; k < it.count(); ++k)
+          put(FreeFormReal(static_cast<const float*>(it.ptr())[k]));
         break;
       case K::Chars:
-        put(std::string_view(static_cast<const char*>(it.ptr()), static_cast<std::size_t>(it.count())));
+        put(std::string_view(static_cast<const char*>(it.ptr()),
+                             static_cast<std::size_t>(it.count())));
         break;
       case K::Double:
         throw std::logic_error("free-form output of a double-precision value");

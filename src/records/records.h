@@ -27,9 +27,9 @@ struct RunEnded {
 };
 
 namespace exit_status {
-inline constexpr int kOk = 0;           // the run did its job (or the user stopped it)
-inline constexpr int kFailed = 1;       // bad input reported by the program's own messages
-inline constexpr int kRecordError = 2;  // end of file, unreadable field or I/O failure
+inline constexpr int kOk = 0;              // the run did its job (or the user stopped it)
+inline constexpr int kFailed = 1;          // bad input reported by the program's own messages
+inline constexpr int kRecordError = 2;     // end of file, unreadable field or I/O failure
 inline constexpr int kInternalError = 70;  // a fault of the program itself
 }  // namespace exit_status
 
@@ -79,6 +79,7 @@ inline IntsRef ints(std::span<std::int32_t> s) { return {s.data(), static_cast<i
 inline IntsArg ints(std::span<const std::int32_t> s) {
   return {s.data(), static_cast<int>(s.size())};
 }
+// clang-format off
 template <class C>
   requires std::convertible_to<C&, std::span<std::int32_t>>
 IntsRef ints(C& c) {
@@ -104,6 +105,7 @@ template <class C>
 ShortsArg shorts(const C& c) {
   return shorts(std::span<const std::int16_t>(c));
 }
+// clang-format on
 
 inline RealsArg reals(std::span<const float> s) { return {s.data(), static_cast<int>(s.size())}; }
 
@@ -125,18 +127,21 @@ class OutItem {
  public:
   enum class Kind : std::uint8_t { Int, Real, Double, Str, Char, Ints, Shorts, Reals, Chars };
 
+  // clang-format off
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
   OutItem(T v) : kind_(Kind::Int), i_(static_cast<std::int64_t>(v)) {}  // NOLINT
-  OutItem(float v) : kind_(Kind::Real), r_(v) {}                        // NOLINT
-  OutItem(double v) : kind_(Kind::Double), r_(v) {}                     // NOLINT
-  OutItem(char c) : kind_(Kind::Char), ch_(c) {}                        // NOLINT
-  OutItem(std::string_view s) : kind_(Kind::Str), p_(s.data()), n_(static_cast<int>(s.size())) {}  // NOLINT
-  OutItem(const char* s) : OutItem(std::string_view(s)) {}              // NOLINT
-  OutItem(const std::string& s) : OutItem(std::string_view(s)) {}       // NOLINT
+  // clang-format on
+  OutItem(float v) : kind_(Kind::Real), r_(v) {}     // NOLINT
+  OutItem(double v) : kind_(Kind::Double), r_(v) {}  // NOLINT
+  OutItem(char c) : kind_(Kind::Char), ch_(c) {}     // NOLINT
+  OutItem(std::string_view s)
+      : kind_(Kind::Str), p_(s.data()), n_(static_cast<int>(s.size())) {}  // NOLINT
+  OutItem(const char* s) : OutItem(std::string_view(s)) {}                 // NOLINT
+  OutItem(const std::string& s) : OutItem(std::string_view(s)) {}          // NOLINT
   template <std::size_t N>
-  OutItem(const Text<N>& t) : OutItem(t.view()) {}  // NOLINT
-  OutItem(IntsArg a) : kind_(Kind::Ints), p_(a.p), n_(a.n) {}     // NOLINT
+  OutItem(const Text<N>& t) : OutItem(t.view()) {}                 // NOLINT
+  OutItem(IntsArg a) : kind_(Kind::Ints), p_(a.p), n_(a.n) {}      // NOLINT
   OutItem(ShortsArg a) : kind_(Kind::Shorts), p_(a.p), n_(a.n) {}  // NOLINT
   OutItem(RealsArg a) : kind_(Kind::Reals), p_(a.p), n_(a.n) {}    // NOLINT
   OutItem(CharsArg a) : kind_(Kind::Chars), p_(a.p), n_(a.n) {}    // NOLINT
@@ -176,9 +181,9 @@ class InItem {
   InItem(char& c) : kind_(Kind::Str), p_(&c), n_(1) {}            // NOLINT
   template <std::size_t N>
   InItem(Text<N>& t) : kind_(Kind::Str), p_(t.data()), n_(static_cast<int>(N)) {}  // NOLINT
-  InItem(IntsRef r) : kind_(Kind::Ints), p_(r.p), n_(r.n) {}        // NOLINT
-  InItem(ShortsRef r) : kind_(Kind::Shorts), p_(r.p), n_(r.n) {}    // NOLINT
-  InItem(CharsRef r) : kind_(Kind::Chars), p_(r.p), n_(r.n) {}      // NOLINT
+  InItem(IntsRef r) : kind_(Kind::Ints), p_(r.p), n_(r.n) {}                       // NOLINT
+  InItem(ShortsRef r) : kind_(Kind::Shorts), p_(r.p), n_(r.n) {}                   // NOLINT
+  InItem(CharsRef r) : kind_(Kind::Chars), p_(r.p), n_(r.n) {}                     // NOLINT
 
   Kind kind() const { return kind_; }
   // The number of items this stands for: every element of an array, else one.

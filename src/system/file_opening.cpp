@@ -51,9 +51,7 @@ void MSOPEN(Run& run, int IUNIT, Text<64>& FNAME, std::string_view STAT) {
   }
 }
 
-int CountArgs(const Run& run) {
-  return run.args.empty() ? 1 : static_cast<int>(run.args.size());
-}
+int CountArgs(const Run& run) { return run.args.empty() ? 1 : static_cast<int>(run.args.size()); }
 
 std::string_view ArgWord(const Run& run, int N) {
   if (N < 1 || N >= static_cast<int>(run.args.size())) return {};

@@ -9,29 +9,29 @@
 
 namespace mcexam {
 
-inline constexpr int kMaxQuestions = 74;    // questions in a bank
-inline constexpr int kMaxTypes = 20;        // random-question types
-inline constexpr int kMaxGroups = 20;       // groups of one type
-inline constexpr int kMaxFollowers = 20;    // continuation questions in one group
-inline constexpr int kOptions = 5;          // answer options of a question
-inline constexpr int kMaxCards = 819;       // stored card images
+inline constexpr int kMaxQuestions = 74;  // questions in a bank
+inline constexpr int kMaxTypes = 20;      // random-question types
+inline constexpr int kMaxGroups = 20;     // groups of one type
+inline constexpr int kMaxFollowers = 20;  // continuation questions in one group
+inline constexpr int kOptions = 5;        // answer options of a question
+inline constexpr int kMaxCards = 819;     // stored card images
 inline constexpr int kCardWidth = 80;
 inline constexpr int kBankChars = kMaxCards * kCardWidth;  // 65520
 
 struct ExamTables {
   // Per question, indexed by bank number.
-  Table<int, kMaxQuestions> RANS;    // right answer in the bank's option order (0..7)
-  Table<int, kMaxQuestions> DRANS;   // second accepted answer, -1 when none
-  Table<float, kMaxQuestions> WT;    // weight of the question in the score
+  Table<int, kMaxQuestions> RANS;   // right answer in the bank's option order (0..7)
+  Table<int, kMaxQuestions> DRANS;  // second accepted answer, -1 when none
+  Table<float, kMaxQuestions> WT;   // weight of the question in the score
 
   // Bank structure, filled by the question-bank loader.
-  int NCQ = 0;                                  // number of continuation questions
-  Table<int, kMaxQuestions> ICQ;                // their bank numbers, ascending
-  int NTYPE = 0;                                // number of random-question types
-  Table<int, kMaxTypes> IRQM;                   // groups of each type
-  Table<int, kMaxTypes> IRCQ;                   // questions after the first in each group
-  Table2<int, kMaxGroups, kMaxTypes> IRQ;       // IRQ(IG, IT): first question of a group
-  int NQE = 0;                                  // questions on each exam version
+  int NCQ = 0;                             // number of continuation questions
+  Table<int, kMaxQuestions> ICQ;           // their bank numbers, ascending
+  int NTYPE = 0;                           // number of random-question types
+  Table<int, kMaxTypes> IRQM;              // groups of each type
+  Table<int, kMaxTypes> IRCQ;              // questions after the first in each group
+  Table2<int, kMaxGroups, kMaxTypes> IRQ;  // IRQ(IG, IT): first question of a group
+  int NQE = 0;                             // questions on each exam version
 
   // Bank text: the stored cards back to back, and where each question and option lies.
   Table<char, kBankChars> INPUT;
@@ -41,13 +41,13 @@ struct ExamTables {
   Table<int, kMaxQuestions> LSFLAG;              // 1: options printed one per line
 
   // Run-wide switches.
-  int JMODE = 0;       // 0 exam, 1 grading master, -1 proof, -10 deck listing
-  int IRMW = 0;        // 1: number right minus number wrong divided by 4
-  int IALPHA = 0;      // 1: grading lists ordered by section
-  char SGLSPC = 'Y';   // 'Y' single spaced, 'N' double spaced
-  int ICODE = 0;       // exam code of the version being printed
-  int IQ = 0;          // bank number of the question being printed
-  int NLINE = 0;       // lines printed on the current exam page
+  int JMODE = 0;      // 0 exam, 1 grading master, -1 proof, -10 deck listing
+  int IRMW = 0;       // 1: number right minus number wrong divided by 4
+  int IALPHA = 0;     // 1: grading lists ordered by section
+  char SGLSPC = 'Y';  // 'Y' single spaced, 'N' double spaced
+  int ICODE = 0;      // exam code of the version being printed
+  int IQ = 0;         // bank number of the question being printed
+  int NLINE = 0;      // lines printed on the current exam page
 
   ExamTables();
   // The values a run starts from: no second answers, unit weights, right answer 1.

@@ -82,8 +82,10 @@ std::string NumberText(int value) {
 
 int CompareChars(std::string_view A, std::string_view B, int N) {
   for (int i = 0; i < N; ++i) {
-    unsigned char a = static_cast<std::size_t>(i) < A.size() ? static_cast<unsigned char>(A[i]) : ' ';
-    unsigned char b = static_cast<std::size_t>(i) < B.size() ? static_cast<unsigned char>(B[i]) : ' ';
+    unsigned char a =
+        static_cast<std::size_t>(i) < A.size() ? static_cast<unsigned char>(A[i]) : ' ';
+    unsigned char b =
+        static_cast<std::size_t>(i) < B.size() ? static_cast<unsigned char>(B[i]) : ' ';
     if (a != b) return a < b ? 1 : 2;
   }
   return 0;

@@ -10,9 +10,9 @@
 namespace mcexam {
 
 struct RandomState {
-  std::int32_t JX = 0;             // filling generator
-  std::int32_t JY = 0;             // selecting generator
-  Table<std::int32_t, 128> ITAB;   // shuffle table
+  std::int32_t JX = 0;            // filling generator
+  std::int32_t JY = 0;            // selecting generator
+  Table<std::int32_t, 128> ITAB;  // shuffle table
 };
 
 // Restarts the stream from the two seeds.

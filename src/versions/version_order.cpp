@@ -37,8 +37,10 @@ template <bool kOneRow>
 int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, int J) {
   auto key = [&](int r) { return keys + static_cast<std::ptrdiff_t>(r - 1) * LD; };
   auto compare = [&](const int* a, const int* b) {
-    if constexpr (kOneRow) return *a < *b ? -1 : (*a > *b ? 1 : 0);
-    else return CompareKeys(a, b, rows);
+    if constexpr (kOneRow)
+      return *a < *b ? -1 : (*a > *b ? 1 : 0);
+    else
+      return CompareKeys(a, b, rows);
   };
   int M = J - 1;
   if (M > kMaxOrdered) {
@@ -54,7 +56,8 @@ int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, i
       continue;
     }
     int c = compare(knew, key(norder[P - 1]));
-    if (c == 0) [[unlikely]] return P;
+    if (c == 0) [[unlikely]]
+      return P;
     if (probe == 12) {
       if (c < 0) P -= S;
     } else {
@@ -85,7 +88,7 @@ bool OrderByRank(const int* keys, int* norder, int N) {
       below += keys[i] < kj;
       same += keys[i] == kj;
     }
-    repeated |= same - 1;  // the key itself is the one equal key allowed
+    repeated |= same - 1;   // the key itself is the one equal key allowed
     norder[below] = j + 1;  // below is 0..N-1
   }
   return repeated == 0;
@@ -118,22 +121,34 @@ void InsertOptions(const std::int32_t (&X)[6], Span1<int> Y) {
         P = xj >= x(1) ? 2 : 1;
         break;
       case 3:
-        if (xj >= x(2)) P = 3;
-        else if (xj <= x(1)) P = 1;
-        else P = 2;
+        if (xj >= x(2))
+          P = 3;
+        else if (xj <= x(1))
+          P = 1;
+        else
+          P = 2;
         break;
       case 4:
-        if (xj >= x(3)) P = 4;
-        else if (xj <= x(1)) P = 1;
-        else if (xj <= x(2)) P = 2;
-        else P = 3;
+        if (xj >= x(3))
+          P = 4;
+        else if (xj <= x(1))
+          P = 1;
+        else if (xj <= x(2))
+          P = 2;
+        else
+          P = 3;
         break;
       default:
-        if (xj >= x(4)) P = 5;
-        else if (xj <= x(1)) P = 1;
-        else if (xj >= x(3)) P = 4;
-        else if (xj >= x(2)) P = 3;
-        else P = 2;
+        if (xj >= x(4))
+          P = 5;
+        else if (xj <= x(1))
+          P = 1;
+        else if (xj >= x(3))
+          P = 4;
+        else if (xj >= x(2))
+          P = 3;
+        else
+          P = 2;
         break;
     }
     for (int i = J - 1; i >= P; --i) order[i + 1] = order[i];

@@ -35,10 +35,14 @@ TEST(KeyDigits, PrintedPositionOfTheRightOption) {
     int digit;
   };
   const std::vector<Case> cases = {
-      {3, {5, 3, 1, 2, 4}, 2}, {1, {1, 2, 3, 4, 5}, 1}, {5, {5, 4, 3, 2, 1}, 1},
-      {4, {1, 2, 3, 5, 4}, 5}, {0, {2, 1, 3, 4, 5}, 0},
+      {3, {5, 3, 1, 2, 4}, 2},
+      {1, {1, 2, 3, 4, 5}, 1},
+      {5, {5, 4, 3, 2, 1}, 1},
+      {4, {1, 2, 3, 5, 4}, 5},
+      {0, {2, 1, 3, 4, 5}, 0},
       // An invalid question shows as 0 like one without a right option; 7 stays 7.
-      {6, {2, 1, 3, 4, 5}, 0}, {7, {2, 1, 3, 4, 5}, 7},
+      {6, {2, 1, 3, 4, 5}, 0},
+      {7, {2, 1, 3, 4, 5}, 7},
   };
   for (const Case& c : cases) {
     Keys k;
@@ -101,7 +105,8 @@ TEST(WriteAnswerKey, TheProofKeyIsAlsoPrinted) {
   WriteAnswerKey(*k.run, 1, 0, 3);
   EXPECT_EQ(Lines(k.file("K.ANS")),
             (Listing{" EXAM  EXAM  CORRECT ANSWERS ON STUDENT EXAM", "    1  21111  101"}));
-  EXPECT_EQ(Lines(k.file("K.OUT")), (Listing{" CORRECT ANSWERS ON THE PROOF", "    1  21111  101"}));
+  EXPECT_EQ(Lines(k.file("K.OUT")),
+            (Listing{" CORRECT ANSWERS ON THE PROOF", "    1  21111  101"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace mcexam {
 namespace {
 
 using testing::Bank;
+using testing::EndStatus;
 using testing::kLoaded;
 using testing::Listing;
 using testing::P;
@@ -46,7 +47,8 @@ Listing OutputLines(const Table<char, 2000>& OUTPUT, int used) {
   Listing lines;
   for (int b = 0; b < used; b += 80) {
     int n = used - b < 80 ? used - b : 80;
-    lines.push_back(std::string(TrimRight(std::string_view(&OUTPUT(b + 1), static_cast<std::size_t>(n)))));
+    lines.push_back(
+        std::string(TrimRight(std::string_view(&OUTPUT(b + 1), static_cast<std::size_t>(n)))));
   }
   return lines;
 }
@@ -86,13 +88,14 @@ TEST(LayOutOptions, LongOptionsBreakAtBlanksOrSplitWords) {
   Layout1 split({"QQ", "AA 1 (1) " + x200.substr(0, 71), x200.substr(71, 80),
                  x200.substr(151) + " (2) B (3) C (4) D (5) E"});
   EXPECT_EQ(split.bank.option(1, 1), x200);
-  EXPECT_EQ(split.lay_out(), (Listing{"(1) " + std::string(57, 'X'), std::string(61, 'X'),
-                                      std::string(61, 'X'),
-                                      std::string(21, 'X') + " (2) B (3) C (4) D (5) E"}));
+  EXPECT_EQ(split.lay_out(),
+            (Listing{"(1) " + std::string(57, 'X'), std::string(61, 'X'), std::string(61, 'X'),
+                     std::string(21, 'X') + " (2) B (3) C (4) D (5) E"}));
 
   // Broken at a blank, which goes to the next line.
   std::string words = std::string(70, 'A') + " " + std::string(20, 'B');
-  Layout1 broken({"QQ", "AA 1 (1) " + words.substr(0, 71), words.substr(71) + " (2) B (3) C (4) D (5) E"});
+  Layout1 broken(
+      {"QQ", "AA 1 (1) " + words.substr(0, 71), words.substr(71) + " (2) B (3) C (4) D (5) E"});
   EXPECT_EQ(broken.lay_out(), (Listing{"(1) " + std::string(70, 'A'),
                                        " " + std::string(20, 'B') + " (2) B (3) C (4) D (5) E"}));
 }
@@ -101,9 +104,11 @@ TEST(LayOutOptions, ALongFirstWordTakesTheLabelToANewLine) {
   // Option 1 leaves the line at column 59; 59 + word + 4 must stay below 80.
   std::string a55(55, 'A');
   Layout1 fits({"QQ", "AA 1 (1) " + a55, "(2) " + std::string(16, 'W') + " (3) C (4) D (5) E"});
-  EXPECT_EQ(fits.lay_out(), (Listing{"(1) " + a55 + " (2) " + std::string(16, 'W'), "(3) C (4) D (5) E"}));
+  EXPECT_EQ(fits.lay_out(),
+            (Listing{"(1) " + a55 + " (2) " + std::string(16, 'W'), "(3) C (4) D (5) E"}));
   Layout1 moves({"QQ", "AA 1 (1) " + a55, "(2) " + std::string(17, 'W') + " (3) C (4) D (5) E"});
-  EXPECT_EQ(moves.lay_out(), (Listing{"(1) " + a55, "(2) " + std::string(17, 'W') + " (3) C (4) D (5) E"}));
+  EXPECT_EQ(moves.lay_out(),
+            (Listing{"(1) " + a55, "(2) " + std::string(17, 'W') + " (3) C (4) D (5) E"}));
 }
 
 TEST(LayOutOptions, OptionsBeyond2000CharactersEndTheRun) {
@@ -120,14 +125,10 @@ TEST(LayOutOptions, OptionsBeyond2000CharactersEndTheRun) {
   Listing full{"QQ", "AA S 1 (1) " + std::string(69, 'X')};
   for (int i = 0; i < 18; ++i) full.push_back(std::string(80, 'X'));
   full.push_back(std::string(12, 'X') + " (2) B (3) C (4) D (5) E");
-  for (const Case& c : std::vector<Case>{{"2100 characters", huge, {}}, {"label at 2001", full, {}}}) {
+  for (const Case& c :
+       std::vector<Case>{{"2100 characters", huge, {}}, {"label at 2001", full, {}}}) {
     Layout1 l(c.cards);
-    try {
-      l.lay_out();
-      ADD_FAILURE() << c.what << ": not refused";
-    } catch (const RunEnded& e) {
-      EXPECT_EQ(e.status, exit_status::kFailed);
-    }
+    EXPECT_EQ(EndStatus([&] { l.lay_out(); }), exit_status::kFailed);
     Listing out = l.bank.out();
     ASSERT_EQ(out.size(), 26u) << c.what;
     EXPECT_EQ(out[0], P("(1) " + std::string(57, 'X'))) << c.what;
@@ -140,9 +141,9 @@ TEST(PrintExams, ABankWithoutHeaderPrintsNothingBeforeTheFiveEmptyLines) {
   // One question: its key is the first number drawn, its options take the next five,
   // 1346845655 1630778715 2040688023 1384172651 1249687371, so they print as 5 1 4 2 3.
   Printing p({"QQ ONLY", kAbc}, 0);
-  EXPECT_EQ(p.print(1, 1), (Listing{"\f", Code(21111), "", "", "", "", "", "",
-                                   "   1." + Pad80("   ONLY"), "",
-                                   P("(1) E (2) A (3) D (4) B (5) C"), "", ""}));
+  EXPECT_EQ(p.print(1, 1),
+            (Listing{"\f", Code(21111), "", "", "", "", "", "", "   1." + Pad80("   ONLY"), "",
+                     P("(1) E (2) A (3) D (4) B (5) C"), "", ""}));
   EXPECT_EQ(p.ans(), (Listing{" EXAM  EXAM  CORRECT ANSWERS ON STUDENT EXAM", "    1  21111  2"}));
 }
 
@@ -205,28 +206,48 @@ TEST(PrintExams, AnExamJobWithoutVersionsPrintsTheFirstQuestionsInBankOrder) {
              0);
   Listing out = p.print(0, 4);
   EXPECT_EQ(p.run->tab.NQE, 3);
-  EXPECT_EQ(out, (Listing{"\f", Code(21111), "", "", "", "", "", "",
-                          "   1." + Pad80("   FIRST"), "", kAbcLine, "",
-                          "   2." + Pad80("    GROUP A"), "", kAbcLine, "",
-                          "   3." + Pad80("    GROUP B"), "", kAbcLine, "", "",
-                          " CORRECT ANSWERS ON THE PROOF", "    1  21111  1231"}));
+  EXPECT_EQ(out, (Listing{"\f",
+                          Code(21111),
+                          "",
+                          "",
+                          "",
+                          "",
+                          "",
+                          "",
+                          "   1." + Pad80("   FIRST"),
+                          "",
+                          kAbcLine,
+                          "",
+                          "   2." + Pad80("    GROUP A"),
+                          "",
+                          kAbcLine,
+                          "",
+                          "   3." + Pad80("    GROUP B"),
+                          "",
+                          kAbcLine,
+                          "",
+                          "",
+                          " CORRECT ANSWERS ON THE PROOF",
+                          "    1  21111  1231"}));
   EXPECT_EQ(p.ans(), Listing{"    1  21111  1231"});
 }
 
 TEST(PrintExams, TheProofAndTheMasterCopyPrintEveryGroup) {
-  const Listing bank = {"QQ FIRST",    kAbc, "RQ1 GROUP A", "AA 2 (1) A (2) B (3) C (4) D (5) E",
-                        "RQ1 GROUP B", "AA 3 (1) A (2) B (3) C (4) D (5) E", "QQ LAST", kAbc};
+  const Listing bank = {"QQ FIRST",    kAbc,
+                        "RQ1 GROUP A", "AA 2 (1) A (2) B (3) C (4) D (5) E",
+                        "RQ1 GROUP B", "AA 3 (1) A (2) B (3) C (4) D (5) E",
+                        "QQ LAST",     kAbc};
   struct Case {
     int jmode;
     Listing numbered;  // the first line of every question, in order
   };
-  for (const Case& c : std::vector<Case>{
-           {-1,
-            {"   1." + Pad80("   FIRST"), "   2." + Pad80("    GROUP A"),
-             "   3." + Pad80("    GROUP B"), "   4." + Pad80("   LAST")}},
-           {1,
-            {"   1/1" + Pad80("   FIRST"), "   2/2" + Pad80("    GROUP A"),
-             "   3/3" + Pad80("    GROUP B"), "   4/1" + Pad80("   LAST")}}}) {
+  for (const Case& c :
+       std::vector<Case>{{-1,
+                          {"   1." + Pad80("   FIRST"), "   2." + Pad80("    GROUP A"),
+                           "   3." + Pad80("    GROUP B"), "   4." + Pad80("   LAST")}},
+                         {1,
+                          {"   1/1" + Pad80("   FIRST"), "   2/2" + Pad80("    GROUP A"),
+                           "   3/3" + Pad80("    GROUP B"), "   4/1" + Pad80("   LAST")}}}) {
     Printing p(bank, c.jmode);
     Listing out = p.print(0, 4);
     EXPECT_EQ(p.run->tab.NQE, 3) << "an exam carries three of them";
@@ -242,7 +263,7 @@ TEST(PrintExams, TheMasterCopyCarriesTheNoticeAndTheRightAnswers) {
   const std::string dollar(80, '$');
   struct Case {
     int header;
-    bool box_on_new_page;   // NLINE + 7 reaches 81
+    bool box_on_new_page;        // NLINE + 7 reaches 81
     bool questions_on_new_page;  // the first question's estimate no longer fits
   };
   for (const Case& c : std::vector<Case>{{1, false, false}, {71, false, true}, {72, true, false}}) {
@@ -260,11 +281,16 @@ TEST(PrintExams, TheMasterCopyCarriesTheNoticeAndTheRightAnswers) {
         P(dollar),
         P("$  THE CORRECT ANSWER IS INDICATED AFTER EACH QUESTION NUMBER:  A 0 MEANS THAT $"),
         P("$  NONE OF THE ANSWERS IS CORRECT; A 6 MEANS THE QUESTION IS INVALID.          $"),
-        P(dollar), "", "", "", "", ""};
+        P(dollar),
+        "",
+        "",
+        "",
+        "",
+        ""};
     want.insert(want.end(), tail.begin(), tail.end());
     if (c.questions_on_new_page) want.insert(want.end(), {"\f", Code(21111), ""});
-    Listing questions = {"   1/3" + Pad80("   FIRST"), "", kAbcLine, "",
-                         "     WEIGHT=  2.000", "   2/6 2" + Pad80("   SECOND"), "", kAbcLine, "", ""};
+    Listing questions = {"   1/3" + Pad80("   FIRST"),    "", kAbcLine, "", "     WEIGHT=  2.000",
+                         "   2/6 2" + Pad80("   SECOND"), "", kAbcLine, "", ""};
     want.insert(want.end(), questions.begin(), questions.end());
     EXPECT_EQ(p.print(0, 2), want) << c.header;
     EXPECT_EQ(p.ans(), Listing{}) << c.header;

@@ -40,26 +40,26 @@ Listing Questions(int n, const std::string& marker = "QQ ") {
 
 TEST(LoadQuestionBank, LoadsMarkersAnswersAndOptions) {
   SavedBank b({"   TITLE OF THE EXAM",
-          "%% A COMMENT, NOT STORED",
-          "CQ FIRST QUESTION, MARKED AS A CONTINUATION",
-          "   ITS SECOND CARD",
-          "AA (1) ONE (2) TWO (3) THREE (4) FOUR (5) FIVE",
-          "WWQ 2.5",
-          "QQ SECOND",
-          "RQ IS TEXT WHEN COLUMN 3 IS BLANK",
-          "RQX AND WHEN IT IS A LETTER",
-          "AA S 3",
-          "(1) A",
-          "(2) B",
-          "(3) C",
-          "(4) D",
-          "(5) E",
-          "CQ THIRD, A CONTINUATION",
-          "AA S 0 (1) A (2) B (3) C (4) D (5) E",
-          "QQ FOURTH",
-          "AA 0 (1) A (2) B (3) C (4) D (5) E",
-          "QQ FIFTH",
-          "AA 7 (1) A (2) B (3) C X(4) D (4) E (5) F"});
+               "%% A COMMENT, NOT STORED",
+               "CQ FIRST QUESTION, MARKED AS A CONTINUATION",
+               "   ITS SECOND CARD",
+               "AA (1) ONE (2) TWO (3) THREE (4) FOUR (5) FIVE",
+               "WWQ 2.5",
+               "QQ SECOND",
+               "RQ IS TEXT WHEN COLUMN 3 IS BLANK",
+               "RQX AND WHEN IT IS A LETTER",
+               "AA S 3",
+               "(1) A",
+               "(2) B",
+               "(3) C",
+               "(4) D",
+               "(5) E",
+               "CQ THIRD, A CONTINUATION",
+               "AA S 0 (1) A (2) B (3) C (4) D (5) E",
+               "QQ FOURTH",
+               "AA 0 (1) A (2) B (3) C (4) D (5) E",
+               "QQ FIFTH",
+               "AA 7 (1) A (2) B (3) C X(4) D (4) E (5) F"});
   b.run->tab.RANS(1) = 4;
   b.run->tab.RANS(3) = 5;
   ASSERT_EQ(b.load(5), kLoaded);
@@ -105,8 +105,8 @@ TEST(LoadQuestionBank, LoadsMarkersAnswersAndOptions) {
 
 TEST(LoadQuestionBank, GroupTypesFromColumns3And4) {
   SavedBank b({"RQ1 TYPE 1 IN COLUMN 3", kOptionsLine, "RQ01 TYPE 1 FROM COLUMNS 3-4", kOptionsLine,
-          "RQ2", kOptionsLine, "CQ", kOptionsLine, "RQ2", kOptionsLine, "CQ", kOptionsLine,
-          "RQ2", kOptionsLine, "CQ", kOptionsLine, "QQ", kOptionsLine});
+               "RQ2", kOptionsLine, "CQ", kOptionsLine, "RQ2", kOptionsLine, "CQ", kOptionsLine,
+               "RQ2", kOptionsLine, "CQ", kOptionsLine, "QQ", kOptionsLine});
   ASSERT_EQ(b.load(9), kLoaded);
   const ExamTables& t = b.run->tab;
   EXPECT_EQ(t.NTYPE, 2);
@@ -146,7 +146,8 @@ TEST(LoadQuestionBank, OptionCardEndsJoinAsRunningText) {
   };
   for (const Case& c : std::vector<Case>{{80, ""}, {79, " "}, {78, "  "}, {77, " "}, {60, " "}}) {
     std::string xs(static_cast<std::size_t>(c.last_column - 9), 'X');
-    SavedBank b({"QQ", "AA 1 (1) " + xs, "YY (2) B (3) C (4) D", "(5) E   ", "MORE OF 5", "%%", "   "});
+    SavedBank b(
+        {"QQ", "AA 1 (1) " + xs, "YY (2) B (3) C (4) D", "(5) E   ", "MORE OF 5", "%%", "   "});
     ASSERT_EQ(b.load(1), kLoaded) << c.last_column;
     EXPECT_EQ(b.option(1, 1), xs + c.joined + "YY") << c.last_column;
     EXPECT_EQ(b.option(4, 1), "D");
@@ -160,14 +161,11 @@ TEST(LoadQuestionBank, ErrorExitListsTheDeck) {
   SavedBank b({"%% COMMENT BEFORE THE FIRST QUESTION", "QQ ONLY QUESTION", kOptionsLine});
   b.run->tab.SGLSPC = 'N';
   EXPECT_EQ(b.load(2), exit_status::kFailed);
-  EXPECT_EQ(b.out(), (Listing{" WRONG NUMBER OF QUESTIONS",
-                              " EXPECTED  2; GOT   1.  THEY BEGIN ON CARDS:",
-                              "    1",
-                              "1BELOW IS A LIST OF THE INPUT DECK:",
-                              "   1." + Pad80("   ONLY QUESTION"),
-                              "     ",
-                              "   2." + Pad80(kOptionsLine),
-                              "     "}));
+  EXPECT_EQ(b.out(),
+            (Listing{" WRONG NUMBER OF QUESTIONS",
+                     " EXPECTED  2; GOT   1.  THEY BEGIN ON CARDS:", "    1",
+                     "1BELOW IS A LIST OF THE INPUT DECK:", "   1." + Pad80("   ONLY QUESTION"),
+                     "     ", "   2." + Pad80(kOptionsLine), "     "}));
   EXPECT_EQ(b.run->tab.JMODE, -10);
   EXPECT_EQ(b.run->tab.NLINE, 5);
   EXPECT_EQ(Lines(b.file("FOR010")),
@@ -177,8 +175,8 @@ TEST(LoadQuestionBank, ErrorExitListsTheDeck) {
             (Listing{" THERE IS AN ERROR IN THE QUESTION FILE",
                      " A LIKELY SOURCE OF THIS ERROR IS THAT YOU HAVE MORE",
                      " THAN 80 CHARACTERS PER LINE ", " IN WORD CHANGE FONT TO COURIER 13 ",
-                     " SAVE AS TXT WITH LINE BREAKS", " THE OUT FILE HAS A NUMBERED LISTING OF THE ",
-                     " QUESTION FILE "}));
+                     " SAVE AS TXT WITH LINE BREAKS",
+                     " THE OUT FILE HAS A NUMBERED LISTING OF THE ", " QUESTION FILE "}));
   EXPECT_FALSE(b.run->rec.is_open(11));
   EXPECT_EQ(b.ans(), (Listing{kFour, kFour, kFour, kFour}));
 }
@@ -203,8 +201,8 @@ TEST(LoadQuestionBank, MissingOptionReportsOneQuestionMore) {
 
 TEST(LoadQuestionBank, GroupChecksReportOnTheScreen) {
   // Two groups of type 1, the first with a continuation question, the second without.
-  SavedBank uneven({"QQ", kOptionsLine, "RQ1", kOptionsLine, "CQ", kOptionsLine, "RQ1", kOptionsLine,
-               "QQ", kOptionsLine});
+  SavedBank uneven({"QQ", kOptionsLine, "RQ1", kOptionsLine, "CQ", kOptionsLine, "RQ1",
+                    kOptionsLine, "QQ", kOptionsLine});
   EXPECT_EQ(uneven.load(5), exit_status::kFailed);
   Listing screen = uneven.screen_lines();
   ASSERT_GE(screen.size(), 2u);
@@ -292,22 +290,34 @@ TEST(LoadQuestionBank, RefusesBanksLargerThanTheTables) {
     }
   }
   const std::vector<Case> cases = {
-      {"75 questions", qq75, 74,
+      {"75 questions",
+       qq75,
+       74,
        {" TOO MANY QUESTIONS: CARD 149 BEGINS QUESTION 75, THE LIMIT IS 74",
         "1BELOW IS A LIST OF THE INPUT DECK:"}},
-      {"75 continuation questions", cq75, 74,
+      {"75 continuation questions",
+       cq75,
+       74,
        {" TOO MANY QUESTIONS: CARD 149 BEGINS QUESTION 75, THE LIMIT IS 74",
         "1BELOW IS A LIST OF THE INPUT DECK:"}},
-      {"a group question as the 75th", rq75, 74,
+      {"a group question as the 75th",
+       rq75,
+       74,
        {" TOO MANY QUESTIONS: CARD 149 BEGINS QUESTION 75, THE LIMIT IS 74",
         "1BELOW IS A LIST OF THE INPUT DECK:"}},
-      {"75 answer cards", aa75, 74,
+      {"75 answer cards",
+       aa75,
+       74,
        {" TOO MANY SETS OF ANSWERS:  75 ANSWER CARDS, THE LIMIT IS 74",
         " WRONG NUMBER OF SETS OF ANSWERS", "1BELOW IS A LIST OF THE INPUT DECK:"}},
-      {"21 groups of one type", rq21, 21,
+      {"21 groups of one type",
+       rq21,
+       21,
        {" TOO MANY GROUPS OF TYPE  1: CARD  41 BEGINS GROUP 21, THE LIMIT IS 20",
         "1BELOW IS A LIST OF THE INPUT DECK:"}},
-      {"21 continuation questions in a group", followers, 44,
+      {"21 continuation questions in a group",
+       followers,
+       44,
        {" TOO MANY CONTINUATION QUESTIONS IN A GROUP: QUESTION  1 OF TYPE  1 IS FOLLOWED BY 21, "
         "THE LIMIT IS 20",
         " TOO MANY CONTINUATION QUESTIONS IN A GROUP: QUESTION 23 OF TYPE  1 IS FOLLOWED BY 21, "

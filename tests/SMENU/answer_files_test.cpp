@@ -10,17 +10,15 @@
 namespace mcexam {
 namespace {
 
-using testing::EndStatus;
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
 using testing::TestRun;
 
 // The menu's values that the answer-file routines work on.
 struct Items {
   explicit Items(const std::string& keyboard = "") : t(keyboard) {}
-  bool find() {
-    return FindAnswerFile(*t.run, item4, item9, item10, NEXAM, IALPHA, NDBLSP, IANSF);
-  }
+  bool find() { return FindAnswerFile(*t.run, item4, item9, item10, NEXAM, IALPHA, NDBLSP, IANSF); }
   bool convert() {
     return ConvertAnswerFile(*t.run, item4, item5, 19999, 9999, 3, 22, 1, 0, IANSF);
   }
@@ -94,10 +92,9 @@ TEST(FindAnswerFile, NothingFoundGoesDownTheWholeChain) {
   // Accepting a grading run now: the two lines, a pause for a number, and no file opened.
   m.t.screen.str("");
   EXPECT_FALSE(m.convert());
-  EXPECT_EQ(m.screen(),
-            (std::vector<std::string>{
-                " UNABLE TO FIND STUDENT ANSWER FILE" + Text<40>("student_answers_NOT_FOUND").str(),
-                " CANNOT GRADE EXAMS"}));
+  EXPECT_EQ(m.screen(), (std::vector<std::string>{" UNABLE TO FIND STUDENT ANSWER FILE" +
+                                                      Text<40>("student_answers_NOT_FOUND").str(),
+                                                  " CANNOT GRADE EXAMS"}));
   for (int unit : {4, 7, 8, 9, 13, 14}) EXPECT_FALSE(m.t.run->rec.is_open(unit));
   // A closed keyboard at that pause ends the run.
   EXPECT_EQ(EndStatus([&] { m.convert(); }), exit_status::kRecordError);
@@ -133,8 +130,7 @@ TEST(FindAnswerFile, FirstFileWithARecordWins) {
 
 TEST(FindAnswerFile, HeaderOfAConvertedFileGivesSeedsAndVersions) {
   Items m;
-  m.t.put("X.SAN", CrLf({"  12345    777     40     22      0      1      1      3",
-                         "SHEET"}));
+  m.t.put("X.SAN", CrLf({"  12345    777     40     22      0      1      1      3", "SHEET"}));
   EXPECT_TRUE(m.find());
   EXPECT_EQ(m.item9, "12345:777");
   EXPECT_EQ(m.item10, "40");

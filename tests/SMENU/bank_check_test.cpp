@@ -10,8 +10,8 @@
 namespace mcexam {
 namespace {
 
-using testing::EndStatus;
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
 using testing::TestRun;
 
@@ -126,8 +126,8 @@ TEST(CheckQuestionBank, WeightCards) {
     EXPECT_FLOAT_EQ(k.t.run->tab.WT(2), 1.0f);
     int blank = static_cast<int>(c.text.find(' '));
     if (blank < 0) blank = static_cast<int>(c.text.size());
-    EXPECT_EQ(k.screen(), (std::vector<std::string>{" FOUND IWWQ",
-                                                    " IT2=" + FreeFormInt(blank + 1)}));
+    EXPECT_EQ(k.screen(),
+              (std::vector<std::string>{" FOUND IWWQ", " IT2=" + FreeFormInt(blank + 1)}));
   }
 }
 

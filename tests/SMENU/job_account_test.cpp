@@ -11,10 +11,10 @@
 namespace mcexam {
 namespace {
 
-using testing::EndStatus;
-using testing::Pad;
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
+using testing::Pad;
 using testing::TestRun;
 using V = std::vector<std::string>;
 
@@ -61,8 +61,8 @@ TEST(CopiesToText, DigitsLeftJustified) {
     int n;
     const char* want;
   };
-  for (const Case& c : std::vector<Case>{{0, "0"}, {7, "7"}, {10, "10"}, {3124, "3124"},
-                                         {2147483647, "2147483647"}}) {
+  for (const Case& c : std::vector<Case>{
+           {0, "0"}, {7, "7"}, {10, "10"}, {3124, "3124"}, {2147483647, "2147483647"}}) {
     Text<15> t = "XXXXXXXXXXXXXXX";
     CopiesToText(t, c.n);
     EXPECT_EQ(t.str(), Pad(c.want, 15)) << c.n;
@@ -72,17 +72,13 @@ TEST(CopiesToText, DigitsLeftJustified) {
 TEST(SetUpJobAccount, WithoutAccountFileShowsDefaultsAndWritesThemOnAcceptance) {
   Review r("\n", 40);
   EXPECT_EQ(r.call(), -1);
-  EXPECT_EQ(r.shown(), (V{" PROGRAM TO SET UP EXAM JCL",
-                          " THE QUESTION FILE CONTAINS 12 QUESTIONS",
-                          " THE FILE IS   -------->  " + Pad("PHYS1.QUE", 40),
-                          ItemLine(1, kLabel1, "MINE"),
-                          ItemLine(2, kLabel2, "1041"),
-                          ItemLine(3, kLabel3, "40"),
-                          ItemLine(4, kLabel4, "UNKNOWN"),
-                          ItemLine(5, kLabel5, "OVERNIGHT"),
-                          " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE",
-                          " ENTER S TO STOP",
-                          " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK"}));
+  EXPECT_EQ(
+      r.shown(),
+      (V{" PROGRAM TO SET UP EXAM JCL", " THE QUESTION FILE CONTAINS 12 QUESTIONS",
+         " THE FILE IS   -------->  " + Pad("PHYS1.QUE", 40), ItemLine(1, kLabel1, "MINE"),
+         ItemLine(2, kLabel2, "1041"), ItemLine(3, kLabel3, "40"), ItemLine(4, kLabel4, "UNKNOWN"),
+         ItemLine(5, kLabel5, "OVERNIGHT"), " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE",
+         " ENTER S TO STOP", " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK"}));
   EXPECT_EQ(r.JobCardName.str(), "MINEA   ");
   EXPECT_EQ(r.InstructorName.str(), "UNKNOWN ");
   EXPECT_EQ(r.FormsCode.str(), "1041");
@@ -241,8 +237,8 @@ TEST(SetUpJobAccount, ProofJobAsksWhereTheOutputGoes) {
                                          {"TOLEXANUM", "\n", false, "TOLEXANUM"}}) {
     Review r(c.keys, 10, c.jobnam);
     EXPECT_EQ(r.call(), -1);
-    EXPECT_EQ(r.shown()[7], c.proof_form ? ItemLine(5, kProofLabel5, "YES")
-                                         : ItemLine(5, kLabel5, "OVERNIGHT"))
+    EXPECT_EQ(r.shown()[7],
+              c.proof_form ? ItemLine(5, kProofLabel5, "YES") : ItemLine(5, kLabel5, "OVERNIGHT"))
         << c.jobnam << " " << c.keys;
     EXPECT_EQ(r.JOBNAM.str(), c.want) << c.jobnam << " " << c.keys;
   }

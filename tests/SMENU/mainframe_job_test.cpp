@@ -12,10 +12,10 @@
 namespace mcexam {
 namespace {
 
-using testing::EndStatus;
-using testing::Pad;
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
+using testing::Pad;
 using testing::TestRun;
 using V = std::vector<std::string>;
 
@@ -29,19 +29,20 @@ TEST(JobFileName, FromTheQuestionBankName) {
     const char* bank;
     const char* job;
   };
-  for (const Case& c : std::vector<Case>{{"PHYS1.QUE", "PHYS1.JOB"},
-                                         {"LONGNAME12.QUE", "LONGNAME.JOB"},
-                                         {"..\\PHYS.QUE", "..\\PHYS.JOB"},
-                                         {"../PHYS.QUE", "../PHYS.JOB"},
-                                         {"..\\LONGNAME.QUE", "..\\LONGN.JOB"},
-                                         {"PHYS", "PHYS.JOB"},
-                                         {"PHYS.A.B", "PHYS.JOB"},
-                                         {"PHYS X.QUE", "PHYS.JOB"},
-                                         // The 8-character limit holds without a "." too,
-                                         // so the name fits the 12 columns of "put".
-                                         {"PHYSICSBANK", "PHYSICSB.JOB"},
-                                         {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", "ABCDEFGH.JOB"},
-                                         {"..\\NODOT", "..\\NODOT.JOB"}})
+  for (const Case& c :
+       std::vector<Case>{{"PHYS1.QUE", "PHYS1.JOB"},
+                         {"LONGNAME12.QUE", "LONGNAME.JOB"},
+                         {"..\\PHYS.QUE", "..\\PHYS.JOB"},
+                         {"../PHYS.QUE", "../PHYS.JOB"},
+                         {"..\\LONGNAME.QUE", "..\\LONGN.JOB"},
+                         {"PHYS", "PHYS.JOB"},
+                         {"PHYS.A.B", "PHYS.JOB"},
+                         {"PHYS X.QUE", "PHYS.JOB"},
+                         // The 8-character limit holds without a "." too,
+                         // so the name fits the 12 columns of "put".
+                         {"PHYSICSBANK", "PHYSICSB.JOB"},
+                         {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", "ABCDEFGH.JOB"},
+                         {"..\\NODOT", "..\\NODOT.JOB"}})
     EXPECT_EQ(JobFileName(Text<40>(c.bank)), c.job) << c.bank;
 }
 
@@ -85,10 +86,21 @@ TEST(GradingTimeEstimate, WorkedValuesAndTheTimeTable) {
     int T;
     const char* time;
   };
-  for (const Limit& l : std::vector<Limit>{{-3, "001"}, {1, "001"},   {2, "002"},   {3, "009"},
-                                           {9, "009"},  {10, "019"},  {19, "019"},  {20, "029"},
-                                           {29, "029"}, {30, "099"},  {59, "099"},  {60, "399"},
-                                           {199, "399"}, {200, "999"}, {5000, "999"}})
+  for (const Limit& l : std::vector<Limit>{{-3, "001"},
+                                           {1, "001"},
+                                           {2, "002"},
+                                           {3, "009"},
+                                           {9, "009"},
+                                           {10, "019"},
+                                           {19, "019"},
+                                           {20, "029"},
+                                           {29, "029"},
+                                           {30, "099"},
+                                           {59, "099"},
+                                           {60, "399"},
+                                           {199, "399"},
+                                           {200, "999"},
+                                           {5000, "999"}})
     EXPECT_EQ(TimeLimitText(l.T), l.time) << l.T;
 }
 
@@ -114,17 +126,12 @@ TEST(TUPCASE, LettersAndBlanksBecomeUpperCase) {
 TEST(TUPCASE, OtherCharacterStopsWithTheBanner) {
   TestRun t("anything\n");
   Text<8> s = "min3a";
-  try {
-    TUPCASE(*t.run, s);
-    FAIL() << "no stop";
-  } catch (const RunEnded& e) {
-    EXPECT_EQ(e.status, exit_status::kFailed);
-  }
+  EXPECT_EQ(EndStatus([&] { TUPCASE(*t.run, s); }), exit_status::kFailed);
   V want = Banner();
-  for (const std::string& l : V{" STOPPED IN SUBROUTINE TUPCASE ", " NOT ALPHABETICAL CA = 3",
-                                " CHARACTER IS NOT APPROPRIATE FOR UPPER CASE",
-                                " THIS PROBABLY IS AN INCORRECT JOB NAME ",
-                                " ENTIRE STRING IS MIN3a   ", " ENTER ANYTHING TO STOP "})
+  for (const std::string& l :
+       V{" STOPPED IN SUBROUTINE TUPCASE ", " NOT ALPHABETICAL CA = 3",
+         " CHARACTER IS NOT APPROPRIATE FOR UPPER CASE", " THIS PROBABLY IS AN INCORRECT JOB NAME ",
+         " ENTIRE STRING IS MIN3a   ", " ENTER ANYTHING TO STOP "})
     want.push_back(l);
   EXPECT_EQ(Lines(t.screen.str()), want);
   EXPECT_EQ(want[11], "ERROR  ERROR");
@@ -140,7 +147,8 @@ TEST(TUPCASE, OtherCharacterStopsWithTheBanner) {
 }
 
 // A small bank: a short card, an empty one and one longer than 80 columns.
-const std::string kLongCard = "AA 2 (1) ONE (2) TWO (3) THREE (4) FOUR (5) FIVE" + std::string(30, ' ') + "XYZ";
+const std::string kLongCard =
+    "AA 2 (1) ONE (2) TWO (3) THREE (4) FOUR (5) FIVE" + std::string(30, ' ') + "XYZ";
 const std::string kBank =
     CrLf({"QQ WHAT IS TWO PLUS TWO?", "", kLongCard, "QQ    SECOND QUESTION"});
 const V kBankCards = {Pad("QQ WHAT IS TWO PLUS TWO?", 80), Pad("", 80), kLongCard.substr(0, 80),
@@ -159,9 +167,7 @@ struct JobRun : TestRun {
     NQ = nq;
   }
   int call() {
-    return EndStatus([&] {
-      WriteMainframeJob(*run, QFNAME, IX, IY, NDBLSP, NQ, NEXAM, JOBNAM);
-    });
+    return EndStatus([&] { WriteMainframeJob(*run, QFNAME, IX, IY, NDBLSP, NQ, NEXAM, JOBNAM); });
   }
   V job() { return Lines(file("PHYS1.JOB")); }
   V shown() { return Lines(screen.str()); }
@@ -212,8 +218,8 @@ TEST(WriteMainframeJob, ExamPrintingJob) {
   want.push_back("  19999   9999     10     30      6      1      0      0");
   want.push_back("EXAM");
   EXPECT_EQ(r.job(), want);
-  EXPECT_EQ(r.after_review(),
-            Cat({" YOU HAVE MADE THE FILE PHYS1.JOB WHICH PRINTS EXAMS"}, Instructions("PHYS1.JOB")));
+  EXPECT_EQ(r.after_review(), Cat({" YOU HAVE MADE THE FILE PHYS1.JOB WHICH PRINTS EXAMS"},
+                                  Instructions("PHYS1.JOB")));
   // The listing that unit 12 held is closed, not written.
   EXPECT_EQ(r.file("PHYS1.OUT"), "EARLIER LISTING\r\n");
   EXPECT_EQ(r.file("TOLACC.DAT"), CrLf({Pad("MINE", 15), Pad("UNKNOWN", 15)}));
@@ -273,8 +279,8 @@ TEST(WriteMainframeJob, GradingJobWithUnitWeights) {
   want.push_back("  19999   9999      1     50      6      1      1      0");
   want.push_back("GRADE RMW");
   EXPECT_EQ(r.job(), want);
-  EXPECT_EQ(r.after_review(),
-            Cat({" YOU HAVE MADE THE FILE PHYS1.JOB WHICH GRADES EXAMS"}, Instructions("PHYS1.JOB")));
+  EXPECT_EQ(r.after_review(), Cat({" YOU HAVE MADE THE FILE PHYS1.JOB WHICH GRADES EXAMS"},
+                                  Instructions("PHYS1.JOB")));
 }
 
 TEST(WriteMainframeJob, GradingJobCarriesTheWeightsThatAreNotOne) {
@@ -367,12 +373,9 @@ TEST(WriteMainframeJob, JobFileNeverOverwritesTheQuestionBank) {
   Text<40> QFNAME = "PHYS.JOB";
   std::int32_t IX = 1, IY = 3, NDBLSP = 0, NQ = 4, NEXAM = 2;
   Text<9> JOBNAM = "TOLEXANUM";
-  try {
-    WriteMainframeJob(*t.run, QFNAME, IX, IY, NDBLSP, NQ, NEXAM, JOBNAM);
-    FAIL() << "no end";
-  } catch (const RunEnded& e) {
-    EXPECT_EQ(e.status, exit_status::kFailed);
-  }
+  EXPECT_EQ(
+      EndStatus([&] { WriteMainframeJob(*t.run, QFNAME, IX, IY, NDBLSP, NQ, NEXAM, JOBNAM); }),
+      exit_status::kFailed);
   V s = Lines(t.screen.str());
   EXPECT_EQ(s[11], " CANNOT CREATE THE JOB FILE PHYS.JOB");
   EXPECT_EQ(t.file("PHYS.JOB"), kBank);

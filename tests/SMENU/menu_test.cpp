@@ -10,8 +10,8 @@
 namespace mcexam {
 namespace {
 
-using testing::EndStatus;
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
 using testing::TestRun;
 
@@ -39,9 +39,7 @@ struct MenuRun : TestRun {
   // Runs the menu: -1 when it returned, else the status the run ended with.
   int menu() {
     run->tab.SetRunStartValues();
-    return EndStatus([&] {
-      RunMenu(*run);
-    });
+    return EndStatus([&] { RunMenu(*run); });
   }
   std::vector<std::string> screen() const { return Lines(TestRun::screen.str()); }
   // Each display, from its menu-name line to its last prompt.
@@ -71,27 +69,28 @@ TEST(RunMenu, StartedWithTheQuestionFileOnTheCommandLine) {
   auto shown = m.displays();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(m.screen().at(0), " THE QUESTION FILE CONTAINS  3 QUESTIONS");
-  EXPECT_EQ(shown[0], (std::vector<std::string>{
-                          " THE MENU NAME IS " + Text<64>("PHYS1.MNU").str(),
-                          "  1 QUESTION FILE NAME                      PHYS1.QUE" + std::string(25, ' '),
-                          "  2 RAND NUMBER/ANS FILE                    PHYS1.ANS" + std::string(25, ' '),
-                          "  3 MASTER/ STATISTICS  OUTPUT FILE         PHYS1.OUT" + std::string(25, ' '),
-                          "  4 STUDENT ANS FILE:SCHAR(2)               PHYS1.SAN" + std::string(25, ' '),
-                          "  5 STUDENT GRADE FILE                      PHYS1.GRA" + std::string(25, ' '),
-                          "  6 RUN TYPE PROOF,EXAM, TOLEXAM, GRADE     PROOF" + std::string(29, ' '),
-                          "  7 GRADE (NUMBER RIGHT, RMW/4)             NUMBER RIGHT" + std::string(22, ' '),
-                          "  8 ALPHABATIZE BY SECTION                  NO" + std::string(32, ' '),
-                          "  9 RAND SEEDS IX:IY                        19999:9999" + std::string(24, ' '),
-                          " 10 # EXAMS, NOTE # Q'S IN Q FILE IS >>>>>  1" + std::string(33, ' '),
-                          " 11 SINGLE OR DOUBLE SPACED                 SINGLE" + std::string(28, ' '),
-                          " 12 DUP RIGHT ANS IN FORM IQ:IANS:IQ:IANS   " + std::string(34, ' '),
-                          " 13   Q WEIGHTS   IN FORM IQ:QWT:IQ:QWT     " + std::string(34, ' '),
-                          " QUESTION WTS",
-                          "  1 1.0  2 1.0  3 1.0",
-                          " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE",
-                          " ENTER S TO STOP",
-                          " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK",
-                      }));
+  EXPECT_EQ(shown[0],
+            (std::vector<std::string>{
+                " THE MENU NAME IS " + Text<64>("PHYS1.MNU").str(),
+                "  1 QUESTION FILE NAME                      PHYS1.QUE" + std::string(25, ' '),
+                "  2 RAND NUMBER/ANS FILE                    PHYS1.ANS" + std::string(25, ' '),
+                "  3 MASTER/ STATISTICS  OUTPUT FILE         PHYS1.OUT" + std::string(25, ' '),
+                "  4 STUDENT ANS FILE:SCHAR(2)               PHYS1.SAN" + std::string(25, ' '),
+                "  5 STUDENT GRADE FILE                      PHYS1.GRA" + std::string(25, ' '),
+                "  6 RUN TYPE PROOF,EXAM, TOLEXAM, GRADE     PROOF" + std::string(29, ' '),
+                "  7 GRADE (NUMBER RIGHT, RMW/4)             NUMBER RIGHT" + std::string(22, ' '),
+                "  8 ALPHABATIZE BY SECTION                  NO" + std::string(32, ' '),
+                "  9 RAND SEEDS IX:IY                        19999:9999" + std::string(24, ' '),
+                " 10 # EXAMS, NOTE # Q'S IN Q FILE IS >>>>>  1" + std::string(33, ' '),
+                " 11 SINGLE OR DOUBLE SPACED                 SINGLE" + std::string(28, ' '),
+                " 12 DUP RIGHT ANS IN FORM IQ:IANS:IQ:IANS   " + std::string(34, ' '),
+                " 13   Q WEIGHTS   IN FORM IQ:QWT:IQ:QWT     " + std::string(34, ' '),
+                " QUESTION WTS",
+                "  1 1.0  2 1.0  3 1.0",
+                " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE",
+                " ENTER S TO STOP",
+                " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK",
+            }));
   RunParams& p = m.par();
   EXPECT_EQ(p.QFNAME, "PHYS1.QUE");
   EXPECT_EQ(p.IX, 19999);
@@ -158,8 +157,8 @@ TEST(RunMenu, ItemChangesTakeOneSeparator) {
     const char* answer;
     const char* run_type;
   };
-  for (const Shown& c : std::vector<Shown>{
-           {"6,GRADE", "GRADE"}, {"6 GRADE", "GRADE"}, {"6, GRADE", "PROOF"}}) {
+  for (const Shown& c :
+       std::vector<Shown>{{"6,GRADE", "GRADE"}, {"6 GRADE", "GRADE"}, {"6, GRADE", "PROOF"}}) {
     MenuRun m(std::string(c.answer) + "\nS\n");
     m.put("PHYS1.QUE", Bank(2));
     EXPECT_EQ(m.menu(), exit_status::kOk);
@@ -235,9 +234,9 @@ TEST(RunMenu, WeightSourcesInOrder) {
   // Menu file, then the bank's weight cards at every scan, then item 13.
   MenuRun m("13,1:5:2:6\n1\n\n");
   m.put("PHYS1.QUE", Bank(3, "2"));
-  std::vector<std::string> saved = {"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN",
-                                    "PHYS1.GRA", "PROOF",     "NUMBER RIGHT", "NO",
-                                    "19999:9999", "1",        "SINGLE",       ""};
+  std::vector<std::string> saved = {"PHYS1.QUE",  "PHYS1.ANS", "PHYS1.OUT",    "PHYS1.SAN",
+                                    "PHYS1.GRA",  "PROOF",     "NUMBER RIGHT", "NO",
+                                    "19999:9999", "1",         "SINGLE",       ""};
   saved.push_back("3.0");
   saved.push_back("4.0");
   m.put("PHYS1.MNU", CrLf(saved));
@@ -300,8 +299,8 @@ TEST(RunMenu, SeedsMustFitTheirSevenColumnFields) {
 
 // The twelve records of a menu file as a proof run of PHYS1 leaves them, with other seeds.
 std::vector<std::string> MenuItems(const std::string& seeds) {
-  return {"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN", "PHYS1.GRA", "PROOF",
-          "NUMBER RIGHT", "NO", seeds, "1", "SINGLE", ""};
+  return {"PHYS1.QUE",    "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN", "PHYS1.GRA", "PROOF",
+          "NUMBER RIGHT", "NO",        seeds,       "1",         "SINGLE",    ""};
 }
 
 TEST(RunMenu, AtMost3124Versions) {
@@ -405,9 +404,9 @@ TEST(RunMenu, ReadBackIsTriedUntilItSucceeds) {
 TEST(RunMenu, MenuFileOfThePreviousRun) {
   MenuRun m("S\n");
   m.put("PHYS1.QUE", Bank(3, "2"));  // weight card for question 1
-  m.put("PHYS1.MNU", CrLf({"PHYS1.QUE", "OLD.ANS", "OLD.OUT", "SHEETS.OIR", "OLD.GRA", "EXAM",
-                           "RMW/4", "YES", "1:3", "25", "DOUBLE", "2:4", "   3.000000",
-                           "4.5", "1.5E+00"}));
+  m.put("PHYS1.MNU",
+        CrLf({"PHYS1.QUE", "OLD.ANS", "OLD.OUT", "SHEETS.OIR", "OLD.GRA", "EXAM", "RMW/4", "YES",
+              "1:3", "25", "DOUBLE", "2:4", "   3.000000", "4.5", "1.5E+00"}));
   EXPECT_EQ(m.menu(), exit_status::kOk);
   EXPECT_EQ(m.item(2), "OLD.ANS");
   EXPECT_EQ(m.item(4), "SHEETS.SAN");  // the reader's file was converted last time

@@ -69,8 +69,8 @@ TEST(RunJob, SeedsAreForcedOddAndRecordedWithTheParameters) {
     EXPECT_EQ(p.IX, c.want_x);
     EXPECT_EQ(p.IY, c.want_y);
     // Seeds too wide for their 7 columns are written as asterisks, like any I field.
-    std::string want = FormatI(c.want_x, 7) + FormatI(c.want_y, 7) +
-                       "     40     22      0      1      1      3";
+    std::string want =
+        FormatI(c.want_x, 7) + FormatI(c.want_y, 7) + "     40     22      0      1      1      3";
     auto ans = r.ans();
     ASSERT_EQ(ans.size(), 2u);
     EXPECT_EQ(ans[0], want);
@@ -148,8 +148,9 @@ TEST(RunJob, ProofWithTwoVersionsPrintsTheVersionsOfASeparateExamJob) {
                                      proof_out.end()),
             exam_out);
   EXPECT_TRUE(Contains(Lines(proof.screen.str()), " RETURNED FROM MAKING PROOF"));
-  const std::string pickup = testing::CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
-                                            " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP"});
+  const std::string pickup =
+      testing::CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+                     " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP"});
   EXPECT_EQ(proof.file("FOR010"), pickup);
   EXPECT_EQ(exam.file("FOR010"), pickup);
 }
@@ -157,10 +158,9 @@ TEST(RunJob, ProofWithTwoVersionsPrintsTheVersionsOfASeparateExamJob) {
 TEST(RunJob, ProofWithOneVersionPrintsTheProofOnly) {
   DriverRun proof("PROOF NUM", 1);
   EXPECT_EQ(proof.job(), -1);
-  EXPECT_EQ(proof.ans(),
-            (std::vector<std::string>{"  19999   9999      1      2      0      0      0      4",
-                                      "PROOF NUM", " CORRECT ANSWERS ON THE PROOF",
-                                      "    1  21111  21"}));
+  EXPECT_EQ(proof.ans(), (std::vector<std::string>{
+                             "  19999   9999      1      2      0      0      0      4",
+                             "PROOF NUM", " CORRECT ANSWERS ON THE PROOF", "    1  21111  21"}));
   auto out = proof.out();
   EXPECT_EQ(std::count(out.begin(), out.end(), "\f"), 1) << "one page";
   EXPECT_FALSE(proof.exists("FOR010")) << "no pick-up note without exams";

@@ -14,8 +14,8 @@
 namespace mcexam {
 namespace {
 
-using testing::Pad;
 using testing::Lines;
+using testing::Pad;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::RunProgramIn;
@@ -44,9 +44,9 @@ V MenuDisplay(const std::string& answer_file, const std::string& run_type) {
                     " SINGLE OR DOUBLE SPACED",
                     " DUP RIGHT ANS IN FORM IQ:IANS:IQ:IANS",
                     "   Q WEIGHTS   IN FORM IQ:QWT:IQ:QWT"};
-  const V values = {"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", answer_file, "PHYS1.GRA",
-                    run_type,    "NUMBER RIGHT", "NO",    "19999:9999", "1",
-                    "SINGLE",    "",          ""};
+  const V values = {
+      "PHYS1.QUE", "PHYS1.ANS",  "PHYS1.OUT", answer_file, "PHYS1.GRA", run_type, "NUMBER RIGHT",
+      "NO",        "19999:9999", "1",         "SINGLE",    "",          ""};
   V lines = {" THE MENU NAME IS " + Pad("PHYS1.MNU", 64)};
   for (int i = 1; i <= 13; ++i)
     lines.push_back(FormatI(i, 3) + Pad(labels[i - 1], 40) + " " + Pad(values[i - 1], 34));
@@ -68,20 +68,20 @@ const V kBankScan = {" FOUND IWWQ", " IT2=" + FormatI(4, 12),
 const std::string kBankCount = " THE QUESTION FILE CONTAINS 22 QUESTIONS";
 
 V Review(const std::string& access_id) {
-  return {" PROGRAM TO SET UP EXAM JCL",
-          " THE QUESTION FILE CONTAINS 22 QUESTIONS",
-          " THE FILE IS   -------->  " + Pad("PHYS1.QUE", 40),
-          "  1" + Pad(" TOLDC ACCESS ID ---------------------", 60) + " " + Pad(access_id, 15),
-          "  2" + Pad(" FORMS 0001 ALL CAPS; 1001 U/L CASE; 1041 U/L NARROW", 60) + " " +
-              Pad("1041", 15),
-          "  3" + Pad(" EXAM COPIES NEEDED (3124 MAX)", 60) + " " + Pad("1", 15),
-          "  4" + Pad(" INSTRUCTORS NAME --------------------------", 60) + " " +
-              Pad("UNKNOWN", 15),
-          "  5" + Pad(" NEEDED NOW (ALL CAPS WIDE PAPER ONLY); OVERNIGHT", 60) + " " +
-              Pad("OVERNIGHT", 15),
-          " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE",
-          " ENTER S TO STOP",
-          " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK"};
+  return {
+      " PROGRAM TO SET UP EXAM JCL",
+      " THE QUESTION FILE CONTAINS 22 QUESTIONS",
+      " THE FILE IS   -------->  " + Pad("PHYS1.QUE", 40),
+      "  1" + Pad(" TOLDC ACCESS ID ---------------------", 60) + " " + Pad(access_id, 15),
+      "  2" + Pad(" FORMS 0001 ALL CAPS; 1001 U/L CASE; 1041 U/L NARROW", 60) + " " +
+          Pad("1041", 15),
+      "  3" + Pad(" EXAM COPIES NEEDED (3124 MAX)", 60) + " " + Pad("1", 15),
+      "  4" + Pad(" INSTRUCTORS NAME --------------------------", 60) + " " + Pad("UNKNOWN", 15),
+      "  5" + Pad(" NEEDED NOW (ALL CAPS WIDE PAPER ONLY); OVERNIGHT", 60) + " " +
+          Pad("OVERNIGHT", 15),
+      " ENTER THE LINE NUMBER, CHANGE, TO CHANGE A LINE",
+      " ENTER S TO STOP",
+      " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK"};
 }
 
 V Instructions() {
@@ -139,9 +139,9 @@ TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
   //    run type becomes TOLGRADE, and the job set-up is accepted by the end of the input.
   ProgramResult grade = RunProgramIn(dir.path(), {"PHYS1.QUE"}, "6,TOLGRADE\n\n");
   EXPECT_EQ(grade.status, 0);
-  screen = Cat(kBankScan, {" SAN FILE " + Pad("PHYS1.SAN", 40) + " IS EMPTY",
-                           " WILL TRY TO READ OIR FILE", " OIR FILE IS EMPTY",
-                           " DSA FILE IS EMPTY"});
+  screen =
+      Cat(kBankScan, {" SAN FILE " + Pad("PHYS1.SAN", 40) + " IS EMPTY",
+                      " WILL TRY TO READ OIR FILE", " OIR FILE IS EMPTY", " DSA FILE IS EMPTY"});
   screen = Cat(Cat(screen, MenuDisplay("PHYS1.TXT", "GRADE")),
                Cat({kBankCount}, MenuDisplay("PHYS1.TXT", "TOLGRADE")));
   screen = Cat(screen, Review("jsmith"));
@@ -152,8 +152,8 @@ TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
          "/*JOBPARM TIME=009,LINES=15,CARDS=4000"};
   job = Cat(Cat(job, kProgram), BankCards());
   // The weight of question 6 goes to the mainframe with the job.
-  job = Cat(job, {"//GO.FT07F001 DD SYSOUT=H", "//GO.FT08F001 DD *",
-                  "          -6        2.000000"});
+  job =
+      Cat(job, {"//GO.FT07F001 DD SYSOUT=H", "//GO.FT08F001 DD *", "          -6        2.000000"});
   job = Cat(job, kPrintFilesAndCards);
   job.push_back("GRADE NUM");
   EXPECT_EQ(Lines(ReadFile(dir / "PHYS1.JOB")), job);

@@ -17,7 +17,9 @@ using testing::ReadFile;
 using testing::RunProgramIn;
 using testing::ScratchDir;
 
-std::string Fixture(const std::string& name) { return testing::SourceFile("tests/e2e/menu/" + name); }
+std::string Fixture(const std::string& name) {
+  return testing::SourceFile("tests/e2e/menu/" + name);
+}
 
 // The menu display line of item n as the screen shows it.
 std::string ItemLine(const ProgramResult& r, int n) {

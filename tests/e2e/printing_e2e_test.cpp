@@ -72,13 +72,7 @@ TEST(PrintingJobs, ProofJobGoingOnToThreeVersions) {
 // driver wrote are replaced by the loader's four records, and the run ends with status 1.
 TEST(PrintingJobs, AFaultyBankEndsTheProofJob) {
   Job j("exam/A.QUE", "PROOF", 3, 4);
-  int status = 0;
-  try {
-    RunJob(*j.run);
-  } catch (const RunEnded& e) {
-    status = e.status;
-  }
-  EXPECT_EQ(status, exit_status::kFailed);
+  EXPECT_EQ(testing::EndStatus([&] { RunJob(*j.run); }), exit_status::kFailed);
   std::string four = std::string(79, ' ') + "4";
   EXPECT_EQ(j.file("X.ANS"), CrLf({four, four, four, four}));
   std::vector<std::string> out = Lines(j.file("X.OUT"));

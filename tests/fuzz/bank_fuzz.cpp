@@ -4,13 +4,13 @@
 #include <stdlib.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <system_error>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "SEXAM/exam_printing.h"
 #include "driver/run.h"

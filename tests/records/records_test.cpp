@@ -12,6 +12,7 @@ namespace mcexam {
 namespace {
 
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
 using testing::ReadFile;
 using testing::ScratchDir;
@@ -85,7 +86,8 @@ TEST(FieldFormat, IntegersAndReals) {
 
 TEST(FreeForm, ItemsWithoutSeparators) {
   EXPECT_EQ(WrittenFree(" IT2=", 5), V{" IT2=" + Spaces(11) + "5"});
-  EXPECT_EQ(WrittenFree(" ENTER THE MENU/QUESTION FILE NAME"), V{" ENTER THE MENU/QUESTION FILE NAME"});
+  EXPECT_EQ(WrittenFree(" ENTER THE MENU/QUESTION FILE NAME"),
+            V{" ENTER THE MENU/QUESTION FILE NAME"});
   EXPECT_EQ(WrittenFree(" IQ,WTT", 3, 2.5f), V{" IQ,WTT           3        2.500000"});
   EXPECT_EQ(WrittenFree(-7, 2.5f), V{"          -7        2.500000"});
   std::string trailing = "ABC   ";
@@ -232,10 +234,12 @@ struct FileFixture : ::testing::Test {
 };
 
 TEST_F(FileFixture, NineIntegersFromShortAndFullRecords) {
-  put("A.ANS", "  19999   9999     40     20      0      1      0      3\r\nEXAM NUM \r\n      5\n");
+  put("A.ANS",
+      "  19999   9999     40     20      0      1      0      3\r\nEXAM NUM \r\n      5\n");
   ASSERT_TRUE(io->open(11, "A.ANS", OpenStatus::Old, false));
   std::int32_t v[9] = {9, 9, 9, 9, 9, 9, 9, 9, 99};
-  ASSERT_EQ(io->try_read(11, "(9I7)", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]), ReadStatus::Ok);
+  ASSERT_EQ(io->try_read(11, "(9I7)", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]),
+            ReadStatus::Ok);
   EXPECT_EQ(v[0], 19999);
   EXPECT_EQ(v[2], 40);
   EXPECT_EQ(v[7], 3);
@@ -259,7 +263,7 @@ TEST_F(FileFixture, SignedIntegerFields) {
     EXPECT_EQ(a, -3);
     EXPECT_EQ(b, 5);
     EXPECT_EQ(c, -12);
-    EXPECT_EQ(d, 7);  // blanks between sign and digits: zeros in front, or nothing
+    EXPECT_EQ(d, 7);                 // blanks between sign and digits: zeros in front, or nothing
     EXPECT_EQ(e, zeros ? -10 : -1);  // a blank after the digits counts as a zero, or not
     io->close(11);
   }
@@ -298,15 +302,15 @@ TEST_F(FileFixture, CharacterFieldsAndColumns) {
   ASSERT_TRUE(io->open(8, "S.DAT", OpenStatus::Old, false));
   Text<4> wide;
   Text<2> narrow;
-  io->read(8, "(A2)", wide);   // w < n: the field, then blanks
-  io->read(8, "(A5)", narrow); // w >= n: the rightmost n characters
+  io->read(8, "(A2)", wide);    // w < n: the field, then blanks
+  io->read(8, "(A5)", narrow);  // w >= n: the rightmost n characters
   EXPECT_EQ(wide.view(), "AB  ");
   EXPECT_EQ(narrow.view(), "DE");
 }
 
 TEST_F(FileFixture, TwoRecordSheetLayoutAndCardArrays) {
-  std::string r1 = std::string(24, ' ') + "123456789" + "   " + "SMITH JOHN    " + "      " +
-                   "   101" + " 7";
+  std::string r1 =
+      std::string(24, ' ') + "123456789" + "   " + "SMITH JOHN    " + "      " + "   101" + " 7";
   std::string r2 = "1234" + std::string(70, ' ') + " " + "21111";
   put("X.SAN", r1 + "\r\n" + r2 + "\r\n");
   ASSERT_TRUE(io->open(4, "X.SAN", OpenStatus::Old, true));
@@ -376,12 +380,7 @@ TEST_F(FileFixture, ConversionErrorsAndEndOfFile) {
   EXPECT_EQ(io->try_read(4, "(I3)", v), ReadStatus::Error);
   EXPECT_EQ(io->try_read(4, "(I3)", v), ReadStatus::End);
   io->rewind(4);
-  try {
-    io->read(4, "(I3)", v);
-    FAIL() << "the run should have ended";
-  } catch (const RunEnded& e) {
-    EXPECT_EQ(e.status, exit_status::kRecordError);
-  }
+  EXPECT_EQ(EndStatus([&] { io->read(4, "(I3)", v); }), exit_status::kRecordError);
   EXPECT_NE(scr.str().find("UNREADABLE FIELD '1A2' ON UNIT 4, FILE B.DAT, LINE 1"),
             std::string::npos)
       << scr.str();
@@ -515,17 +514,17 @@ TEST(UnopenedUnits, NamedByEnvironmentOrFor) {
     std::istringstream kbd;
     std::ostringstream scr;
     {
-      Records io(kbd, scr, dir.path(), [named](const std::string& var) -> std::optional<std::string> {
-        if (named && var == "10") return std::string("PICKUP.TXT");
-        return std::nullopt;
-      });
+      Records io(kbd, scr, dir.path(),
+                 [named](const std::string& var) -> std::optional<std::string> {
+                   if (named && var == "10") return std::string("PICKUP.TXT");
+                   return std::nullopt;
+                 });
       io.write(10, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
                " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP");
     }
     std::string file = named ? "PICKUP.TXT" : "FOR010";
-    EXPECT_EQ(ReadFile(dir / file),
-              CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
-                    " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP"}));
+    EXPECT_EQ(ReadFile(dir / file), CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+                                          " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP"}));
   }
 }
 

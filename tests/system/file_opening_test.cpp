@@ -10,8 +10,8 @@
 namespace mcexam {
 namespace {
 
-using testing::EndStatus;
 using testing::CrLf;
+using testing::EndStatus;
 using testing::Lines;
 using testing::TestRun;
 
@@ -119,8 +119,7 @@ TEST(MSOPEN, AppendFailureEndsTheRunWithoutDialogue) {
   TestRun t("OTHER.FIL\n");
   std::filesystem::create_directory(t.dir / "PHYSICS.FIL");
   Text<64> items = "PHYSICS.FIL";
-  EXPECT_EQ(EndStatus([&] { MSOPEN(*t.run, 14, items, "APPEND"); }),
-            exit_status::kRecordError);
+  EXPECT_EQ(EndStatus([&] { MSOPEN(*t.run, 14, items, "APPEND"); }), exit_status::kRecordError);
   EXPECT_EQ(t.screen.str().find("ENTER A NEW NAME"), std::string::npos);
 }
 

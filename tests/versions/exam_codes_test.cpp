@@ -24,9 +24,9 @@ TEST(ExamCodeTest, EncodesTheLowestBase5DigitFirst) {
   struct Case {
     int n, code;
   };
-  for (const Case& c : {Case{0, 11111}, Case{1, 21111}, Case{2, 31111}, Case{4, 51111},
-                        Case{5, 12111}, Case{25, 11211}, Case{624, 55551}, Case{625, 11112},
-                        Case{3124, 55555}}) {
+  for (const Case& c :
+       {Case{0, 11111}, Case{1, 21111}, Case{2, 31111}, Case{4, 51111}, Case{5, 12111},
+        Case{25, 11211}, Case{624, 55551}, Case{625, 11112}, Case{3124, 55555}}) {
     EXPECT_EQ(Encode(c.n), c.code) << "exam " << c.n;
   }
   int n = 7;
@@ -52,15 +52,15 @@ TEST(ExamCodeTest, DecodesMisgriddedCodes) {
     int code, n;
   };
   for (const Case& c : {
-           Case{21110, 1},     // a units digit 0 counts as 1
+           Case{21110, 1},  // a units digit 0 counts as 1
            Case{11110, 0},
            Case{20111, 3126},  // a 0 anywhere else makes the code invalid
            Case{11011, 3126},
            Case{11101, 3126},
            Case{0, 3126},
-           Case{1111, 3126},   // four digits: the ten-thousands digit is 0
+           Case{1111, 3126},  // four digits: the ten-thousands digit is 0
            Case{-21111, 3126},
-           Case{61111, 5},     // digits above 5 count at face value
+           Case{61111, 5},  // digits above 5 count at face value
            Case{12111, 5},
            Case{17111, 30},
            Case{99999, 8 + 8 * 5 + 8 * 25 + 8 * 125 + 8 * 625},
@@ -77,15 +77,8 @@ TEST(TextToIntTest, ReadsTheLeadingDigits) {
   };
   for (const Case& c : {
            Case{" 12", -11},  // a leading blank
-           Case{"", -11},
-           Case{"19999:9999", 19999},
-           Case{"ALL", 0},
-           Case{"12.5", 12},
-           Case{"-5", 0},
-           Case{"+5", 0},
-           Case{"0042", 42},
-           Case{"7 8", 7},
-           Case{"3124", 3124},
+           Case{"", -11}, Case{"19999:9999", 19999}, Case{"ALL", 0}, Case{"12.5", 12},
+           Case{"-5", 0}, Case{"+5", 0}, Case{"0042", 42}, Case{"7 8", 7}, Case{"3124", 3124},
            Case{std::string(39, '0') + "12", 1},  // only 40 characters are read
        }) {
     int value = 999;
@@ -99,9 +92,9 @@ TEST(IntToTextTest, WritesTheMagnitudeLeftJustifiedAndConsumesTheNumber) {
     int n;
     std::string text;
   };
-  for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{-305, "305"}, Case{1000, "1000"},
-                        Case{3124, "3124"}, Case{INT_MAX, "2147483647"},
-                        Case{INT_MIN, "2147483648"}}) {
+  for (const Case& c :
+       {Case{0, "0"}, Case{7, "7"}, Case{-305, "305"}, Case{1000, "1000"}, Case{3124, "3124"},
+        Case{INT_MAX, "2147483647"}, Case{INT_MIN, "2147483648"}}) {
     int n = c.n;
     Text<40> text = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
     int len = -1;

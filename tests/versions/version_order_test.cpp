@@ -18,12 +18,13 @@
 namespace mcexam {
 namespace {
 
+using testing::EndStatus;
 using testing::TestRun;
 using V = std::vector<int>;
 
 struct GroupType {
-  int followers;    // IRCQ
-  V firsts;         // IRQ(1..IRQM)
+  int followers;  // IRCQ
+  V firsts;       // IRQ(1..IRQM)
 };
 
 // Puts a bank structure into the tables: continuation questions and group types.
@@ -171,8 +172,10 @@ TEST_F(VersionOrderTest, TwoTypesAreMovedInTypeOrder) {
         for (int f = 0; f <= g.followers; ++f) {
           EXPECT_EQ(position(q + f), position(q) + f) << "version " << v << ", group " << q;
         }
-        if (position(q) != first_pos) behind.push_back(q);
-        else EXPECT_LE(position(q), r().tab.NQE);
+        if (position(q) != first_pos)
+          behind.push_back(q);
+        else
+          EXPECT_LE(position(q), r().tab.NQE);
       }
       moved.push_back(behind);
     }
@@ -244,8 +247,8 @@ TEST(OrderKeysTest, EqualKeysArePlacedWhereTheProbesMeetThem) {
     V order;
   };
   const Case cases[] = {
-      {{5, 3, 5}, {2, 1, 3}},            // the second 5 goes after the first
-      {{7, 7, 7, 7}, {1, 2, 4, 3}},      // the probe at position 2 meets an equal key first
+      {{5, 3, 5}, {2, 1, 3}},        // the second 5 goes after the first
+      {{7, 7, 7, 7}, {1, 2, 4, 3}},  // the probe at position 2 meets an equal key first
       {{7, 7, 7, 7, 7}, {1, 2, 4, 3, 5}},
       {{1}, {1}},
       {{9, -4, 0, INT32_MIN, INT32_MAX, -4}, {4, 2, 6, 3, 1, 5}},  // signed comparison
@@ -257,7 +260,7 @@ TEST(OrderKeysTest, RowsAreComparedFromTheFirstNamedRowOn) {
   TestRun tr;
   Records& rec = tr.run->rec;
   // Three rows per record; records 1..4.
-  const V keys = {9, 2, 5,   0, 2, 3,   5, 1, 8,   1, 2, 5};
+  const V keys = {9, 2, 5, 0, 2, 3, 5, 1, 8, 1, 2, 5};
   EXPECT_EQ(Ordered(rec, keys, 1, 3, 3), (V{2, 4, 3, 1}));  // row 1 decides first
   EXPECT_EQ(Ordered(rec, keys, 2, 3, 3), (V{3, 2, 1, 4}));  // row 1 ignored; 1 and 4 equal
   EXPECT_EQ(Ordered(rec, keys, 3, 3, 3), (V{2, 1, 4, 3}));
@@ -287,12 +290,7 @@ TEST(OrderKeysTest, MoreThan4097RecordsEndTheRunWithAMessage) {
   Records& rec = tr.run->rec;
   ASSERT_TRUE(rec.open(12, "LIST.OUT", OpenStatus::Unknown, false));
   V keys(4098, 1);
-  try {
-    Ordered(rec, keys);
-    FAIL() << "the run went on";
-  } catch (const RunEnded& e) {
-    EXPECT_EQ(e.status, exit_status::kFailed);
-  }
+  EXPECT_EQ(EndStatus([&] { Ordered(rec, keys); }), exit_status::kFailed);
   EXPECT_EQ(tr.file("LIST.OUT"), " TLOC, NMAXD.GT.4096        4097\r\n");
 }
 
@@ -373,8 +371,8 @@ ReferenceFile ReadReference() {
     at += marker.size();
     return text.substr(at, text.find(stop, at) - at);
   };
-  static const std::map<std::string, int> kWords = {
-      {"no", 0}, {"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}, {"five", 5}};
+  static const std::map<std::string, int> kWords = {{"no", 0},    {"one", 1},  {"two", 2},
+                                                    {"three", 3}, {"four", 4}, {"five", 5}};
   f.nq = std::stoi(after("Bank of ", ' '));
   f.continuation = Numbers(after("continuation questions ", ';'));
   for (int it = 1;; ++it) {
