@@ -17,29 +17,9 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "scratch_dir.h"
 
 namespace mcexam::testing {
-
-// A fresh directory under the system's temporary directory, removed again at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mcexam-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -56,6 +36,12 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
 // A file of the source tree (fixtures, the sample bank), by its path from the top.
 inline std::string SourceFile(const std::string& path) {
   return ReadFile(std::filesystem::path(MCEXAM_SOURCE_DIR) / path);
+}
+
+// The lines of `a` followed by those of `b`.
+inline std::vector<std::string> Cat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 // How often `line` occurs among `lines`.

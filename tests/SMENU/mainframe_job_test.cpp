@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "SMENU/job_expected.h"
 #include "test_support.h"
 
 namespace mcexam {
 namespace {
 
+using testing::Cat;
 using testing::CrLf;
 using testing::EndStatus;
+using testing::Instructions;
+using testing::kProgram;
 using testing::Lines;
 using testing::Pad;
 using testing::TestRun;
@@ -183,25 +187,6 @@ struct JobRun : TestRun {
   Text<9> JOBNAM;
 };
 
-V Instructions(const std::string& put) {
-  return {" AT TOLDC",
-          " NOW FTP TO " + std::string(MainframeFtpHost()),
-          " WITH THE user id (and password)",
-          " THEN SEND THE FTP COMMAND site filetype=jes",
-          " THEN put " + Pad(put, 12),
-          " THE COMMAND dir SHOWS A FILE WITH THE JOB NUMBER ",
-          " THE COMMAND get THIS FILE DOWNLOADS ",
-          " A FILE WITH CONFIRMATION THAT THE JOB HAS RUN"};
-}
-
-V Cat(V a, const V& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-const V kProgram = {"/*ROUTE  PRINT N1R0",
-                    "// EXEC FORTVE,LIBRARY='KX.R7719268.S1.LIB',PROGRAM=TALQOR",
-                    "//GO.FT03F001 DD *"};
 const V kPrintFiles = {"//GO.FT10F001 DD SYSOUT=H,DCB=(RECFM=UA,BLKSIZE=133)",
                        "//GO.FT11F001 DD SYSOUT=A,DCB=(RECFM=UA,BLKSIZE=133)"};
 const V kThirdPrintFile = {"//GO.FT12F001 DD SYSOUT=A,DCB=(RECFM=UA,BLKSIZE=133)",

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "SMENU/job_expected.h"
 #include "SMENU/mainframe_job.h"
 #include "test_support.h"
 
 namespace mcexam {
 namespace {
 
+using testing::Cat;
+using testing::Instructions;
+using testing::kProgram;
 using testing::Lines;
 using testing::Pad;
 using testing::ProgramResult;
@@ -22,11 +26,6 @@ using testing::RunProgramIn;
 using testing::ScratchDir;
 using testing::WriteFile;
 using V = std::vector<std::string>;
-
-V Cat(V a, const V& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // The menu display: the thirteen items and the weights of the 22 questions of the sample
 // bank, question 6 counting double (its weight card).
@@ -84,17 +83,6 @@ V Review(const std::string& access_id) {
       " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK"};
 }
 
-V Instructions() {
-  return {" AT TOLDC",
-          " NOW FTP TO " + std::string(MainframeFtpHost()),
-          " WITH THE user id (and password)",
-          " THEN SEND THE FTP COMMAND site filetype=jes",
-          " THEN put PHYS1.JOB   ",
-          " THE COMMAND dir SHOWS A FILE WITH THE JOB NUMBER ",
-          " THE COMMAND get THIS FILE DOWNLOADS ",
-          " A FILE WITH CONFIRMATION THAT THE JOB HAS RUN"};
-}
-
 // The sample bank as in-stream data: every card in 80 columns.
 V BankCards() {
   V cards;
@@ -103,9 +91,6 @@ V BankCards() {
   return cards;
 }
 
-const V kProgram = {"/*ROUTE  PRINT N1R0",
-                    "// EXEC FORTVE,LIBRARY='KX.R7719268.S1.LIB',PROGRAM=TALQOR",
-                    "//GO.FT03F001 DD *"};
 const V kPrintFilesAndCards = {"//GO.FT10F001 DD SYSOUT=H,DCB=(RECFM=UA,BLKSIZE=133)",
                                "//GO.FT11F001 DD SYSOUT=A,DCB=(RECFM=UA,BLKSIZE=133)",
                                "//GO.FT12F001 DD SYSOUT=A,DCB=(RECFM=UA,BLKSIZE=133)",
@@ -124,7 +109,7 @@ TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
                  Cat({kBankCount}, MenuDisplay("PHYS1.SAN", "TOLEXAM")));
   screen = Cat(Cat(screen, Review("MINE")), Review("jsmith"));
   screen.push_back(" YOU HAVE MADE THE FILE PHYS1.JOB WHICH PRINTS EXAMS");
-  EXPECT_EQ(Lines(exam.screen), Cat(screen, Instructions()));
+  EXPECT_EQ(Lines(exam.screen), Cat(screen, Instructions("PHYS1.JOB")));
 
   V job = {"//JSMITHA  JOB ,'QUENBERG.UNKNOWN ',CLASS=A,MSGCLASS=H",
            "/*JOBPARM HEADER=INSIDE,TIME=003,LINES=010,FORMS=1041"};
@@ -146,7 +131,7 @@ TEST(MainframeJobEndToEnd, ExamJobThenGradingJobOnTheSampleBank) {
                Cat({kBankCount}, MenuDisplay("PHYS1.TXT", "TOLGRADE")));
   screen = Cat(screen, Review("jsmith"));
   screen.push_back(" YOU HAVE MADE THE FILE PHYS1.JOB WHICH GRADES EXAMS");
-  EXPECT_EQ(Lines(grade.screen), Cat(screen, Instructions()));
+  EXPECT_EQ(Lines(grade.screen), Cat(screen, Instructions("PHYS1.JOB")));
 
   job = {"//JSMITHA  JOB ,'QUENBERG.UNKNOWN ',CLASS=A,MSGCLASS=H",
          "/*JOBPARM TIME=009,LINES=15,CARDS=4000"};

@@ -15,35 +15,20 @@
 #include "SEXAM/exam_printing.h"
 #include "driver/run.h"
 #include "driver/run_driver.h"
+#include "scratch_dir.h"
 
-namespace {
-
-// A fresh scratch directory for one input, removed again afterwards.
-struct Scratch {
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mcexam-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mcexam;
   if (size < 1) return 0;
   // The first byte is the question count the run declares; the rest is the bank.
   int nq = data[0] % 80;
-  Scratch dir;
+  mcexam::testing::ScratchDir dir;
   {
     std::istringstream keyboard;
     std::ostringstream screen;
-    Run run(keyboard, screen, dir.path, [](const std::string&) { return std::nullopt; });
+    Run run(keyboard, screen, dir.path(), [](const std::string&) { return std::nullopt; });
     {
       Records& io = run.rec;
       io.open(20, "B.QUE", OpenStatus::Unknown, false);
