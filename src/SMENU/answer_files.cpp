@@ -159,14 +159,11 @@ void FilterAnswerRecords(Run& run, const Text<2>& code) {
   Text<68> first;
   Text<80> second;
   for (;;) {
-    InItem in[] = {InItem(first), InItem(second)};
-    ReadStatus st = io.read_items(8, kRaw, in);
+    ReadStatus st = io.try_read(8, kRaw, first, second);
     if (st == ReadStatus::End) return;
     if (st != ReadStatus::Ok) io.fail(" CANNOT READ THE ANSWER FILE " + io.file_name(8));
-    for (char* p = first.data(); p != first.data() + 68; ++p)
-      if (*p == '*') *p = '7';
-    for (char* p = second.data(); p != second.data() + 80; ++p)
-      if (*p == '*') *p = '7';
+    std::replace(first.data(), first.data() + first.size(), '*', '7');
+    std::replace(second.data(), second.data() + second.size(), '*', '7');
     if (code.blank() || first(63, 64) == code.view()) {
       io.write(9, kFirst, first);
       io.write(9, kSecond, second);

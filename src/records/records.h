@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "records/fixed_text.h"
 #include "records/one_based.h"
@@ -270,8 +271,12 @@ class Records {
   // a field that cannot be converted; the caller decides what follows.
   template <class... A>
   ReadStatus try_read(int unit, std::string_view lay, A&&... items) {
+    return try_read(unit, layout(lay), std::forward<A>(items)...);
+  }
+  template <class... A>
+  ReadStatus try_read(int unit, const Layout& lay, A&&... items) {
     InItem list[] = {InItem(items)...};
-    return read_items(unit, layout(lay), list);
+    return read_items(unit, lay, list);
   }
   // Formatted read without branches: end of file or a bad field ends the run with a
   // message naming the file and line.
