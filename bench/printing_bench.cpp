@@ -14,7 +14,7 @@
 
 #include "SEXAM/exam_printing.h"
 #include "SEXAM/question_bank.h"
-#include "driver/run.h"
+#include "tables/run.h"
 #include "records/records.h"
 #include "versions/random.h"
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "driver/run.h"
+#include "tables/run.h"
 #include "versions/random.h"
 #include "versions/version_order.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "tables/run.h"
 #include "scratch_dir.h"
 
 namespace mcexam::testing {

@@ -3,7 +3,7 @@
 // exam code; the proof's key is also printed at the end of the proof (unit 12).
 #pragma once
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

@@ -1,7 +1,7 @@
 // Exam printing: the versions, the proof and the grading master copy on the listing.
 #pragma once
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

@@ -4,7 +4,7 @@
 // listing of the deck and ends the run; the loader never returns with a half-loaded bank.
 #pragma once
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

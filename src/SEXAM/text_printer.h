@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

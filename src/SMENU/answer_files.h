@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run.h"
+#include "tables/run.h"
 #include "records/fixed_text.h"
 
 namespace mcexam {

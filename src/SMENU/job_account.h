@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

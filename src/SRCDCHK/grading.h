@@ -1,7 +1,7 @@
 // Grading of the answer sheets: the reading pass and the grading pass of one unit.
 #pragma once
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

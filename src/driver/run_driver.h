@@ -1,7 +1,7 @@
 // The run driver: initial values, the menu, the run-parameter record, seeding and one job.
 #pragma once
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

@@ -2,7 +2,7 @@
 // predecessor, one group per type) and the option orders of a version, and key ordering.
 #pragma once
 
-#include "driver/run.h"
+#include "tables/run.h"
 
 namespace mcexam {
 

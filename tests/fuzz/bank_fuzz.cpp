@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "SEXAM/exam_printing.h"
-#include "driver/run.h"
+#include "tables/run.h"
 #include "driver/run_driver.h"
 #include "scratch_dir.h"
 
