@@ -298,6 +298,10 @@ class Records {
     check_read(unit, read_free_items(unit, list));
   }
 
+  // After a read with branches: nothing for Ok; for End or Error, ends the run with the
+  // record layer's message naming the file and line, as a read without branches does.
+  void check_read(int unit, ReadStatus st);
+
   // One record exactly as given (no layout).
   void write_record(int unit, std::string_view text);
 
@@ -320,7 +324,6 @@ class Records {
  private:
   struct Unit;
   Unit& unit_for_io(int unit);
-  void check_read(int unit, ReadStatus st);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
   void end_buffered_record(Unit& u);

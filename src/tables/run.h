@@ -1,6 +1,7 @@
 // One run of the program: the unit table, the shared exam tables, the generator state, the
-// run parameters and the command line. Every routine works on the run it is given, so
-// tests can build a fresh run with an in-memory keyboard and screen in a scratch directory.
+// run parameters, the answer sheets and the command line. Every routine works on the run it
+// is given, so tests can build a fresh run with an in-memory keyboard and screen in a
+// scratch directory.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "records/one_based.h"
 #include "records/records.h"
 #include "tables/exam_tables.h"
+#include "tables/grading_tables.h"
 #include "versions/random.h"
 
 namespace mcexam {
@@ -46,6 +48,8 @@ struct Run {
   RandomState rng;
   RunParams par;
   ExamVersion ver;
+  SheetTable sheets;  // the answer sheets of a grading run
+  GradeTables grade;  // what grading counts over them
   std::vector<std::string> args;  // the command line, args[0] being the program's name
 };
 

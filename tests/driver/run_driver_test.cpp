@@ -111,7 +111,9 @@ TEST(RunJob, TheRecordHeadsTheAnswerKeyFileForEveryJobKind) {
   };
   for (const Case& c : std::vector<Case>{{"EXAM  NUM", -1},
                                          {"PROOF NUM", -1},
-                                         {"GRADE RMW", exit_status::kFailed},
+                                         // No sheets: the no-exams stop waits for a
+                                         // number, and the keyboard has ended.
+                                         {"GRADE RMW", exit_status::kRecordError},
                                          {"TOLEXANUM", exit_status::kOk},
                                          {"exam  num", -1},
                                          {"Exam  NUM", -1}}) {

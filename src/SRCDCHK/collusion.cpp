@@ -1,0 +1,172 @@
+// Collusion checks. Each sheet's marks are laid out once as a row of bytes, so the loops
+// over all pairs (about 4.9 million for a full class) compare whole rows that the compiler
+// turns into vector instructions; the results are those of comparing mark by mark.
+#include "SRCDCHK/collusion.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "SRCDCHK/answer_sheets.h"
+
+namespace mcexam {
+
+namespace {
+
+constexpr int kRow = 80;  // bytes per sheet: the marks, then padding
+static_assert(kRow >= kMaxQuestions);
+
+using Row = const std::uint8_t*;
+
+// Positions at which two rows hold the same byte.
+inline int CountEqual(Row a, Row b) {
+  unsigned n = 0;
+  for (int k = 0; k < kRow; ++k) n += a[k] == b[k];
+  return static_cast<int>(n);
+}
+
+// The marks as read, positions 1..NQE of every sheet, padded with zeros; the padding adds
+// kRow - NQE equal bytes to every pair.
+std::vector<std::uint8_t> MarkRows(const SheetTable& s, int NQE) {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRow) * s.NSTUD, 0);
+  Table<std::int16_t, kMaxQuestions> marks;
+  for (int r = 1; r <= s.NSTUD; ++r) {
+    UnpackAnswers(marks, NQE, s.ANS.column(r));
+    std::uint8_t* row = &rows[static_cast<std::size_t>(kRow) * (r - 1)];
+    for (int k = 1; k <= NQE; ++k) row[k - 1] = static_cast<std::uint8_t>(marks(k));
+  }
+  return rows;
+}
+
+// The answer sheet question when only one sheet was read: -1 goes on with one pair, any
+// other answer stops the run.
+int PairsOfOneSheet(Records& io) {
+  for (const char* line : {" There seems to be only one test", " Please enter the number of tests produced",
+                           " on the menu page", " enter a -1 to grade this exam or 1 to stop"})
+    io.write_free(kScreen, line);
+  std::int32_t answer = 0;
+  ReadStatus st = io.try_read_free(kKeyboard, answer);
+  if (st == ReadStatus::End) io.check_read(kKeyboard, st);
+  if (st != ReadStatus::Ok || answer != -1) io.end_run(exit_status::kOk);
+  return 1;
+}
+
+// The wrong answers of graded sheets in bank order, as two rows and a flag row per sheet.
+// For question k: compared when both answers are marked (not 0, not 9) and not both equal
+// to the key; agreeing when compared and equal. `flags` holds 1 for a marked answer and 2
+// more for a marked answer equal to the key, so that for two sheets m = f1 & f2 gives
+// (m ^ m >> 1) & 1 = 1 exactly for a compared question. `mine` and `theirs` hold a marked
+// answer that is not the key, and 254 or 255 otherwise, so that they are equal exactly for
+// an agreement.
+struct WrongAnswerRows {
+  std::vector<int> sheet;  // record numbers of the graded sheets, ascending
+  std::vector<std::uint8_t> flags, mine, theirs;
+};
+
+WrongAnswerRows WrongRows(const Run& run, int NQ) {
+  const SheetTable& s = run.sheets;
+  WrongAnswerRows w;
+  for (int r = 1; r <= s.NSTUD; ++r)
+    if (s.GRADED(r)) w.sheet.push_back(r);
+  std::size_t n = w.sheet.size() * kRow;
+  w.flags.assign(n, 0);
+  w.mine.assign(n, 254);
+  w.theirs.assign(n, 255);
+  Table<std::int16_t, kMaxQuestions> answers;
+  for (std::size_t i = 0; i < w.sheet.size(); ++i) {
+    UnpackAnswers(answers, NQ, s.ANS.column(w.sheet[i]));
+    for (int k = 1; k <= NQ; ++k) {
+      int a = answers(k);
+      if (a == 0 || a == 9) continue;
+      std::size_t at = i * kRow + static_cast<std::size_t>(k - 1);
+      bool key = a == run.tab.RANS(k);
+      w.flags[at] = key ? 3 : 1;
+      if (!key) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return w;
+}
+
+// Questions compared and agreements between rows i and j.
+inline void CompareWrong(const WrongAnswerRows& w, std::size_t i, std::size_t j, int& compared,
+                         int& agreed) {
+  Row fi = &w.flags[i * kRow], fj = &w.flags[j * kRow];
+  Row mi = &w.mine[i * kRow], tj = &w.theirs[j * kRow];
+  unsigned c = 0, a = 0;
+  for (int k = 0; k < kRow; ++k) {
+    unsigned m = fi[k] & fj[k];
+    c += (m ^ (m >> 1)) & 1u;
+    a += mi[k] == tj[k];
+  }
+  compared = static_cast<int>(c);
+  agreed = static_cast<int>(a);
+}
+
+}  // namespace
+
+int CriticalMatchCount(int N, int pairs, float p, float level) {
+  double A = pairs > 0 ? static_cast<double>(level) / (static_cast<double>(pairs) * 100.0)
+                       : std::numeric_limits<double>::infinity();
+  double R = (1.0 - static_cast<double>(p)) / static_cast<double>(p);
+  double T = std::pow(static_cast<double>(p), N);
+  if (T > A) return N + 1;
+  double S = T;
+  for (int i = 1; i <= N; ++i) {
+    T = T / i * R * (N - i + 1);
+    S = S + T;
+    if (S > A) return N + 1 - i;
+  }
+  return 1;
+}
+
+void CheckMatchingMarks(Run& run) {
+  Records& io = run.rec;
+  const SheetTable& s = run.sheets;
+  GradeTables& g = run.grade;
+  g.NPAIR = s.NSTUD == 1 ? PairsOfOneSheet(io) : s.NSTUD * (s.NSTUD - 1) / 2;
+  const int NQE = run.tab.NQE;
+  const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
+  std::vector<std::uint8_t> rows = MarkRows(s, NQE);
+  const int padding = kRow - NQE;
+  bool reported = false;
+  static const Layout& kReport =
+      layout("(' RECORDS ',I3,' AND ',I3,' HAVE ',I2,' ANSWER SHEET MARKS THE SAME')");
+  for (int i = 1; i < s.NSTUD; ++i) {
+    Row a = &rows[static_cast<std::size_t>(kRow) * (i - 1)];
+    for (int j = i + 1; j <= s.NSTUD; ++j) {
+      int same = CountEqual(a, &rows[static_cast<std::size_t>(kRow) * (j - 1)]) - padding;
+      if (same < m) continue;
+      io.write(12, kReport, i, j, same);
+      io.write_free(kScreen, same, m);
+      reported = true;
+    }
+  }
+  if (!reported) io.write(12, "(' NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS')");
+}
+
+void CheckMatchingWrongAnswers(Run& run, int NQ) {
+  Records& io = run.rec;
+  WrongAnswerRows w = WrongRows(run, NQ);
+  // The threshold depends only on the number of questions compared.
+  int threshold[kMaxQuestions + 1];
+  for (int c = 0; c <= kMaxQuestions; ++c)
+    threshold[c] = CriticalMatchCount(c, run.grade.NPAIR, 1.0f / 6.0f, 1.0f);
+  static const Layout& kReport =
+      layout("('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
+             "OUT OF ',I2,' QUESTIONS')");
+  bool reported = false;
+  for (std::size_t i = 0; i < w.sheet.size(); ++i) {
+    for (std::size_t j = i + 1; j < w.sheet.size(); ++j) {
+      int compared = 0, agreed = 0;
+      CompareWrong(w, i, j, compared, agreed);
+      if (agreed < threshold[compared]) continue;
+      io.write(12, kReport, w.sheet[i], w.sheet[j], agreed, compared);
+      reported = true;
+    }
+  }
+  if (!reported)
+    io.write(12, "(' NO SIGNIFICANT CORRELATIONS AMONG THE WRONG MASTER EXAM ANSWERS')");
+}
+
+}  // namespace mcexam

@@ -1,0 +1,61 @@
+// The answer sheets of a grading run and what the grading pass counts over them. The reading
+// pass fills the sheet table; the grading pass scores it and the statistics read both.
+#pragma once
+
+#include <cstdint>
+
+#include "records/fixed_text.h"
+#include "records/one_based.h"
+#include "tables/exam_tables.h"
+
+namespace mcexam {
+
+inline constexpr int kMaxSheets = 3125;                       // answer sheets of one run
+inline constexpr int kAnswerPairs = (kMaxQuestions + 1) / 2;  // 37 pairs of marks
+inline constexpr int kNameLength = 14;                        // characters of a name
+inline constexpr int kAnswerCodes = 6;                        // answers 0 (blank) to 5
+inline constexpr int kNotGraded = -999;                       // the score of a sheet not graded
+
+// One row per sheet, indexed by record number in the order the sheets were read.
+struct SheetTable {
+  int NSTUD = 0;                                          // sheets read
+  Table<std::int32_t, kMaxSheets> SKEY;                   // section code * 10000 + number
+  Table<Text<kNameLength>, kMaxSheets> CNAME;             // the student's name
+  Table<std::int32_t, kMaxSheets> ID;                     // student number
+  Table<std::int32_t, kMaxSheets> IXSR;                   // exam code as read
+  Table<std::int32_t, kMaxSheets> XMN;                    // exam number; later the rank key
+  Table2<std::int16_t, kAnswerPairs, kMaxSheets> ANS;     // marks two to a pair (tens first)
+  Table<std::int32_t, kMaxSheets> ISCORE;                 // score; kNotGraded when not graded
+  Table<std::uint8_t, kMaxSheets> GRADED;                 // 1 when the grading pass scored it
+  Table<int, kMaxSheets> LNME;                            // record numbers by name
+  Table<int, kMaxSheets> LXM;                             // by exam number
+  Table<int, kMaxSheets> LSC;                             // by exam code; later by rank
+};
+
+// The verdicts of the item analysis.
+enum class Verdict : int { None = 0, Ok = 1, TooEasy = 2, CheckAnswer = 3, TooHard = 4 };
+
+// What the grading pass and the statistics keep, per bank question and for the class.
+struct GradeTables {
+  int NGR = 0;                                                // sheets graded
+  Table<int, kMaxQuestions> NGRAQ;                            // graded sheets that carried q
+  Table2<std::int16_t, kAnswerCodes, kMaxQuestions> QSTAT;    // QSTAT(a+1, q): answer a to q
+  int NPAIR = 0;                                              // pairs of sheets compared
+  int MAXSC = 0;                                              // maximum possible score
+  float AVERAGE = 0.0f;
+  float SIGMA = 0.0f;                                         // spread of the scores
+
+  // Item analysis.
+  int NGROUP = 0;                                             // sheets in the top group
+  Table<int, kMaxQuestions> NTOPQ;                            // top-group sheets that carried q
+  Table<int, kMaxQuestions> NBOTQ;                            // bottom-group sheets
+  Table2<std::int16_t, kAnswerCodes, kMaxQuestions> VSTAT;    // answers in the top group
+  Table2<std::int16_t, kAnswerCodes, kMaxQuestions> BSTAT;    // answers in the bottom group
+  Table<int, kMaxQuestions> DISC;                             // discrimination index
+  Table<float, kMaxQuestions> P;                              // fraction right
+  Table<Verdict, kMaxQuestions> MSG;                          // verdict of each question
+  Table<int, kMaxQuestions> RIGHT;                            // per cent right as printed
+  float RK20 = 0.0f;                                          // infinite when undefined
+};
+
+}  // namespace mcexam
