@@ -3,6 +3,7 @@
 // turns into vector instructions; the results are those of comparing mark by mark.
 #include "SRCDCHK/collusion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,11 +20,12 @@ static_assert(kRow >= kMaxQuestions);
 
 using Row = const std::uint8_t*;
 
-// Positions at which two rows hold the same byte.
+// Positions at which two rows hold the same byte. The count is kept in one byte (a row has
+// fewer than 256 places), which lets the compiler count 16 or 32 places per instruction.
 inline int CountEqual(Row a, Row b) {
-  unsigned n = 0;
-  for (int k = 0; k < kRow; ++k) n += a[k] == b[k];
-  return static_cast<int>(n);
+  std::uint8_t n = 0;
+  for (int k = 0; k < kRow; ++k) n = static_cast<std::uint8_t>(n + (a[k] == b[k]));
+  return n;
 }
 
 // The marks as read, positions 1..NQE of every sheet, padded with zeros; the padding adds
@@ -52,16 +54,15 @@ int PairsOfOneSheet(Records& io) {
   return 1;
 }
 
-// The wrong answers of graded sheets in bank order, as two rows and a flag row per sheet.
-// For question k: compared when both answers are marked (not 0, not 9) and not both equal
-// to the key; agreeing when compared and equal. `flags` holds 1 for a marked answer and 2
-// more for a marked answer equal to the key, so that for two sheets m = f1 & f2 gives
-// (m ^ m >> 1) & 1 = 1 exactly for a compared question. `mine` and `theirs` hold a marked
-// answer that is not the key, and 254 or 255 otherwise, so that they are equal exactly for
-// an agreement.
+// The wrong answers of graded sheets in bank order, as three rows per sheet. For question
+// k: compared when both answers are marked (not 0, not 9) and not both equal to the key;
+// agreeing when compared and equal. `kind` holds 0 for an answer not marked, 1 for a wrong
+// one and 2 for a right one, so that a question is compared exactly when the smaller kind of
+// the two sheets is 1. `mine` and `theirs` hold a wrong answer, and 254 or 255 otherwise, so
+// that they are equal exactly for an agreement.
 struct WrongAnswerRows {
   std::vector<int> sheet;  // record numbers of the graded sheets, ascending
-  std::vector<std::uint8_t> flags, mine, theirs;
+  std::vector<std::uint8_t> kind, mine, theirs;
 };
 
 WrongAnswerRows WrongRows(const Run& run, int NQ) {
@@ -70,7 +71,7 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
   for (int r = 1; r <= s.NSTUD; ++r)
     if (s.GRADED(r)) w.sheet.push_back(r);
   std::size_t n = w.sheet.size() * kRow;
-  w.flags.assign(n, 0);
+  w.kind.assign(n, 0);
   w.mine.assign(n, 254);
   w.theirs.assign(n, 255);
   Table<std::int16_t, kMaxQuestions> answers;
@@ -80,9 +81,9 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
       int a = answers(k);
       if (a == 0 || a == 9) continue;
       std::size_t at = i * kRow + static_cast<std::size_t>(k - 1);
-      bool key = a == run.tab.RANS(k);
-      w.flags[at] = key ? 3 : 1;
-      if (!key) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
+      bool right = a == run.tab.RANS(k);
+      w.kind[at] = right ? 2 : 1;
+      if (!right) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
     }
   }
   return w;
@@ -91,16 +92,15 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
 // Questions compared and agreements between rows i and j.
 inline void CompareWrong(const WrongAnswerRows& w, std::size_t i, std::size_t j, int& compared,
                          int& agreed) {
-  Row fi = &w.flags[i * kRow], fj = &w.flags[j * kRow];
+  Row ki = &w.kind[i * kRow], kj = &w.kind[j * kRow];
   Row mi = &w.mine[i * kRow], tj = &w.theirs[j * kRow];
-  unsigned c = 0, a = 0;
+  std::uint8_t c = 0, a = 0;  // byte counts, as in CountEqual
   for (int k = 0; k < kRow; ++k) {
-    unsigned m = fi[k] & fj[k];
-    c += (m ^ (m >> 1)) & 1u;
-    a += mi[k] == tj[k];
+    c = static_cast<std::uint8_t>(c + (std::min(ki[k], kj[k]) == 1));
+    a = static_cast<std::uint8_t>(a + (mi[k] == tj[k]));
   }
-  compared = static_cast<int>(c);
-  agreed = static_cast<int>(a);
+  compared = c;
+  agreed = a;
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// Grading a full class: 3124 sheets, one per version of a 74-question bank, marks varied
+// from each version's key. Side by side: regenerating the 3124 versions alone, the reading
+// and grading passes with the score lists, the two collusion checks over all 4.9 million
+// pairs, a bare loop that only counts equal marks over all pairs, and the whole grading job.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SEXAM/question_bank.h"
+#include "SRCDCHK/collusion.h"
+#include "SRCDCHK/grading.h"
+#include "SRCDCHK/score_lists.h"
+#include "bench_bank.h"
+#include "driver/run_driver.h"
+#include "tables/run.h"
+#include "versions/exam_codes.h"
+#include "versions/random.h"
+#include "versions/version_order.h"
+
+namespace mcexam {
+namespace {
+
+using bench::kQuestions;
+constexpr int kSheets = 3124;
+
+std::string Fixed(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// A scratch directory holding the bank and the answer-sheet file of the class.
+struct Class {
+  Class() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mcexam-grade-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    Write("P.QUE", bench::MakeBank());
+    Run run(keyboard, screen, dir);
+    run.rec.open(3, "P.QUE", OpenStatus::Old, true);
+    LoadQuestionBank(run, kQuestions);
+    NQE = run.tab.NQE;
+    // One sheet per version: the version's correct marks, about one in four changed to
+    // another option or left blank, so that scores spread out.
+    std::string sheets;
+    std::uint32_t h = 12345;
+    RanSet(run.rng, 19999, 9999);
+    Table<int, kMaxQuestions> correct;
+    for (int v = 1; v <= kSheets; ++v) {
+      MakeVersion(run, kQuestions, 1);
+      CorrectMarks(run, kQuestions, correct);
+      std::string marks;
+      for (int j = 1; j <= kQuestions; ++j) {
+        h = h * 1103515245u + 12345u;
+        int m = j <= NQE ? correct(j) : 0;
+        if (j <= NQE && (h >> 16) % 4 == 0) m = static_cast<int>((h >> 8) % 6);
+        marks += static_cast<char>('0' + m);
+      }
+      int number = v;
+      int code = 0;
+      ExamCode(number, code, 1);
+      std::string name = "STUDENT " + std::string(1, static_cast<char>('A' + v % 26)) +
+                         std::to_string(v * 7919 % 10000);
+      std::string record = Fixed(name, 14) + Fixed(std::to_string(100000000 + v), 9) +
+                           Fixed(std::to_string(v % 3 + 1), 4) + " 1 " + std::to_string(code);
+      for (int p = 0; p < 37; ++p) {
+        if (p == 5 || p == 10 || p == 15 || p == 25 || p == 30) record += ' ';
+        record += marks.substr(static_cast<std::size_t>(2 * p), 2);
+      }
+      sheets += record + "\r\n";
+    }
+    Write("P.TXT", sheets);
+  }
+  ~Class() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  void Write(const char* name, const std::string& text) {
+    std::FILE* f = std::fopen((dir / name).c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  // A run as the menu hands a grading job over: every file of the job open.
+  std::unique_ptr<Run> OpenRun() {
+    auto run = std::make_unique<Run>(keyboard, screen, dir);
+    Records& io = run->rec;
+    io.open(3, "P.QUE", OpenStatus::Old, true);
+    io.open(4, "P.TXT", OpenStatus::Old, true);
+    io.open(7, "P.GRA", OpenStatus::Unknown, true);
+    io.open(11, "P.ANS", OpenStatus::Unknown, true);
+    io.open(12, "P.OUT", OpenStatus::Unknown, true);
+    io.open(13, "GTEMP.GRA", OpenStatus::Unknown, true);
+    std::filesystem::remove(dir / "PHYSICS.FIL");
+    io.open(14, "PHYSICS.FIL", OpenStatus::Append, false);
+    RunParams& p = run->par;
+    p.IX = 19999;
+    p.IY = 9999;
+    p.NEXAM = kSheets;
+    p.NQ = kQuestions;
+    p.IANSF = 4;
+    p.JOBNAM = "GRADE NUM";
+    return run;
+  }
+
+  std::filesystem::path dir;
+  std::istringstream keyboard;
+  std::ostringstream screen;
+  int NQE = 0;
+};
+
+Class& Shared() {
+  static Class c;
+  return c;
+}
+
+void BM_RegenerateVersions(benchmark::State& state) {
+  Class& c = Shared();
+  auto run = c.OpenRun();
+  LoadQuestionBank(*run, kQuestions);
+  for (auto _ : state) {
+    RanSet(run->rng, 19999, 9999);
+    for (int v = 1; v <= kSheets; ++v) {
+      MakeVersion(*run, kQuestions, 1);
+      benchmark::DoNotOptimize(run->ver);
+    }
+  }
+  state.counters["versions"] = kSheets;
+}
+BENCHMARK(BM_RegenerateVersions)->Unit(benchmark::kMillisecond);
+
+// The reading pass and the grading pass up to the histogram: every sheet read, ordered and
+// listed, every version regenerated, every sheet scored, both score lists and the histogram.
+void BM_ReadAndGrade(benchmark::State& state) {
+  Class& c = Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = c.OpenRun();
+    LoadQuestionBank(*run, kQuestions);
+    state.ResumeTiming();
+    RCDCHK(*run, kSheets, kQuestions, 4);
+    RanSet(run->rng, 19999, 9999);
+    GradeSheets(*run, kSheets, kQuestions);
+    WriteScoreLists(*run, kQuestions);
+    WriteHistogram(*run, kQuestions);
+    run->rec.close_all();
+    if (run->grade.NGR != kSheets) state.SkipWithError("not every sheet was graded");
+  }
+}
+BENCHMARK(BM_ReadAndGrade)->Unit(benchmark::kMillisecond);
+
+// A class read, and the same class read and graded: the states in which the grading pass
+// runs its two collusion checks.
+struct Graded {
+  Graded() : read(Shared().OpenRun()), graded(Shared().OpenRun()) {
+    LoadQuestionBank(*read, kQuestions);
+    RCDCHK(*read, kSheets, kQuestions, 4);
+    LoadQuestionBank(*graded, kQuestions);
+    RCDCHK(*graded, kSheets, kQuestions, 4);
+    RanSet(graded->rng, 19999, 9999);
+    CheckMatchingMarks(*graded);
+    GradeSheets(*graded, kSheets, kQuestions);
+  }
+  std::unique_ptr<Run> read, graded;
+};
+
+void BM_CollusionChecks(benchmark::State& state) {
+  Graded g;
+  for (auto _ : state) {
+    CheckMatchingMarks(*g.read);
+    CheckMatchingWrongAnswers(*g.graded, kQuestions);
+  }
+  state.counters["pairs"] = g.read->grade.NPAIR;
+}
+BENCHMARK(BM_CollusionChecks)->Unit(benchmark::kMillisecond);
+
+void BM_CheckOnMarks(benchmark::State& state) {
+  Graded g;
+  for (auto _ : state) CheckMatchingMarks(*g.read);
+}
+BENCHMARK(BM_CheckOnMarks)->Unit(benchmark::kMillisecond);
+
+void BM_CheckOnWrongAnswers(benchmark::State& state) {
+  Graded g;
+  for (auto _ : state) CheckMatchingWrongAnswers(*g.graded, kQuestions);
+}
+BENCHMARK(BM_CheckOnWrongAnswers)->Unit(benchmark::kMillisecond);
+
+// The bare loop: the marks of every sheet as bytes, equal marks counted for every pair.
+void BM_BareEqualMarksOverAllPairs(benchmark::State& state) {
+  Graded g;
+  const SheetTable& s = g.read->sheets;
+  const int NQE = g.read->tab.NQE;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(s.NSTUD) * NQE);
+  for (int r = 1; r <= s.NSTUD; ++r)
+    for (int k = 1; k <= NQE; ++k)
+      rows[static_cast<std::size_t>(r - 1) * NQE + (k - 1)] =
+          static_cast<std::uint8_t>(k % 2 ? s.ANS((k + 1) / 2, r) / 10 : s.ANS(k / 2, r) % 10);
+  for (auto _ : state) {
+    long long total = 0;
+    for (int i = 0; i < s.NSTUD; ++i) {
+      const std::uint8_t* a = &rows[static_cast<std::size_t>(i) * NQE];
+      for (int j = i + 1; j < s.NSTUD; ++j) {
+        const std::uint8_t* b = &rows[static_cast<std::size_t>(j) * NQE];
+        int n = 0;
+        for (int k = 0; k < NQE; ++k) n += a[k] == b[k];
+        total += n;
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_BareEqualMarksOverAllPairs)->Unit(benchmark::kMillisecond);
+
+// The whole grading job as the driver runs it after the menu: the master copy, the reading
+// pass, the scoring rule, reseeding, and the grading pass with every statistic.
+void BM_WholeGradingJob(benchmark::State& state) {
+  Class& c = Shared();
+  for (auto _ : state) {
+    auto run = c.OpenRun();
+    RunJob(*run);
+    run->rec.close_all();
+  }
+}
+BENCHMARK(BM_WholeGradingJob)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mcexam
