@@ -37,6 +37,7 @@ class Loader {
     if (NQFILE_ != NQ_) ErrorExit(ExitStep::Counts, NQFILE_);
     ReadAnswerCards();
     FindOptions();
+    t_.DECK = t_.INPUT;  // compacting moves option text within the cards
     CompactOptions();
   }
 

@@ -136,13 +136,14 @@ bool IsContinuation(const ExamTables& t, int q) {
 }
 
 // Question q's cards in bank form: its marker card rebuilt ("QQ ", "CQ ", or "RQ" with its
-// type), then the rest of its cards up to the next question.
+// type), then the rest of its cards up to the next question, as they were read (the
+// printing store INPUT has its options compacted, which moves text across card ends).
 void WriteQuestionCards(Run& run, int q) {
   const ExamTables& t = run.tab;
   int first = t.QLOC(1, q);
   int last = t.QLOC(1, q + 1) - 1;
   auto text = [&](int from) {
-    std::span<const char> c = t.INPUT.slice(from, last);
+    std::span<const char> c = t.DECK.slice(from, last);
     return chars(std::string_view(c.data(), c.size()));
   };
   if (IsContinuation(t, q)) {
@@ -265,7 +266,7 @@ void AnalyseItems(Run& run, int NQ, int IANSF) {
   bool item_file = IANSF == 3 || IANSF == 4;
   if (item_file) {
     io.write(14, "(10('***'))");
-    io.write(14, "(80A1)", chars(std::string_view(&run.tab.INPUT(81), 80)));
+    io.write(14, "(80A1)", chars(std::string_view(&run.tab.DECK(81), 80)));
     io.write(14, "(5('*'),'THE RK20 FOR THIS TEST IS',F6.2,' WITH',I4,' STUDENTS')", g.RK20,
              g.NGR);
   }

@@ -39,6 +39,9 @@ struct ExamTables {
   Table2<int, 2, kMaxQuestions + 1> QLOC;        // QLOC(1,q) first, QLOC(2,q) last of text
   Table3<int, 2, kOptions, kMaxQuestions> ALOC;  // ALOC(1|2, n, q): option n of question q
   Table<int, kMaxQuestions> LSFLAG;              // 1: options printed one per line
+  // The cards as read, markers blanked, before options running over several cards were
+  // compacted in INPUT: what the item file copies a question's cards from.
+  Table<char, kBankChars> DECK;
 
   // Run-wide switches.
   int JMODE = 0;      // 0 exam, 1 grading master, -1 proof, -10 deck listing

@@ -165,6 +165,21 @@ TEST(ItemAnalysis, TheItemFileKeepsWhatEarlierRunsWrote) {
   EXPECT_EQ(item[2], std::string(30, '*'));
 }
 
+// An option that runs over a card end is compacted for printing; the item file still gets
+// the cards as the bank holds them.
+TEST(ItemAnalysis, TheItemFileCopiesTheCardsAsRead) {
+  Class c(1);
+  c.LoadBank({"HEADER", "QQ ONE QUESTION", "AA 1 (1) FIRST (2) A SECOND OPTION THAT GOES ON",
+              "     TO THE NEXT CARD (3) C (4) D (5) E"});
+  c.Grade({"1", "2", "1"});
+  AnalyseItems(*c.run, 1, kTextSheets);
+  auto item = Lines(c.file("PHYSICS.FIL"));
+  ASSERT_EQ(item.size(), 7u);
+  EXPECT_EQ(item[4], Pad("QQ ONE QUESTION", 80));
+  EXPECT_EQ(item[5], Pad("AA 1 (1) FIRST (2) A SECOND OPTION THAT GOES ON", 80));
+  EXPECT_EQ(item[6], Pad("     TO THE NEXT CARD (3) C (4) D (5) E", 80));
+}
+
 TEST(ItemAnalysis, NoItemFileForOtherSheetKinds) {
   ItemClass c;
   AnalyseItems(*c.run, 6, 0);
