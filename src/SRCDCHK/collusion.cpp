@@ -89,11 +89,9 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
   return w;
 }
 
-// Questions compared and agreements between rows i and j.
-inline void CompareWrong(const WrongAnswerRows& w, std::size_t i, std::size_t j, int& compared,
-                         int& agreed) {
-  Row ki = &w.kind[i * kRow], kj = &w.kind[j * kRow];
-  Row mi = &w.mine[i * kRow], tj = &w.theirs[j * kRow];
+// Questions compared and agreements between the rows of two sheets.
+inline void CountWrong(Row ki, Row kj, Row mi, Row tj, std::uint8_t& compared,
+                       std::uint8_t& agreed) {
   std::uint8_t c = 0, a = 0;  // byte counts, as in CountEqual
   for (int k = 0; k < kRow; ++k) {
     c = static_cast<std::uint8_t>(c + (std::min(ki[k], kj[k]) == 1));
@@ -127,18 +125,25 @@ void CheckMatchingMarks(Run& run) {
   g.NPAIR = s.NSTUD == 1 ? PairsOfOneSheet(io) : s.NSTUD * (s.NSTUD - 1) / 2;
   const int NQE = run.tab.NQE;
   const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
-  std::vector<std::uint8_t> rows = MarkRows(s, NQE);
+  const std::vector<std::uint8_t> rows = MarkRows(s, NQE);
   const int padding = kRow - NQE;
-  bool reported = false;
   static const Layout& kReport =
       layout("(' RECORDS ',I3,' AND ',I3,' HAVE ',I2,' ANSWER SHEET MARKS THE SAME')");
+  bool reported = false;
+  std::vector<std::uint8_t> same(static_cast<std::size_t>(s.NSTUD) + 1);
   for (int i = 1; i < s.NSTUD; ++i) {
-    Row a = &rows[static_cast<std::size_t>(kRow) * (i - 1)];
+    // Sheet i against every later sheet, then the reports: the counting loop calls
+    // nothing, and the copy of row i can stay in registers throughout.
+    std::uint8_t a[kRow];
+    std::copy_n(&rows[static_cast<std::size_t>(kRow) * (i - 1)], kRow, a);
+    Row b = &rows[static_cast<std::size_t>(kRow) * i];
+    for (int j = i + 1; j <= s.NSTUD; ++j, b += kRow)
+      same[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(CountEqual(a, b));
     for (int j = i + 1; j <= s.NSTUD; ++j) {
-      int same = CountEqual(a, &rows[static_cast<std::size_t>(kRow) * (j - 1)]) - padding;
-      if (same < m) continue;
-      io.write(12, kReport, i, j, same);
-      io.write_free(kScreen, same, m);
+      int count = same[static_cast<std::size_t>(j)] - padding;
+      if (count < m) continue;
+      io.write(12, kReport, i, j, count);
+      io.write_free(kScreen, count, m);
       reported = true;
     }
   }
@@ -147,7 +152,7 @@ void CheckMatchingMarks(Run& run) {
 
 void CheckMatchingWrongAnswers(Run& run, int NQ) {
   Records& io = run.rec;
-  WrongAnswerRows w = WrongRows(run, NQ);
+  const WrongAnswerRows w = WrongRows(run, NQ);
   // The threshold depends only on the number of questions compared.
   int threshold[kMaxQuestions + 1];
   for (int c = 0; c <= kMaxQuestions; ++c)
@@ -156,12 +161,21 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
       layout("('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
              "OUT OF ',I2,' QUESTIONS')");
   bool reported = false;
-  for (std::size_t i = 0; i < w.sheet.size(); ++i) {
-    for (std::size_t j = i + 1; j < w.sheet.size(); ++j) {
-      int compared = 0, agreed = 0;
-      CompareWrong(w, i, j, compared, agreed);
-      if (agreed < threshold[compared]) continue;
-      io.write(12, kReport, w.sheet[i], w.sheet[j], agreed, compared);
+  const std::size_t n = w.sheet.size();
+  std::vector<std::uint8_t> compared(n), agreed(n);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    // As in the check of the marks: count first, then report.
+    std::uint8_t ki[kRow], mi[kRow];
+    std::copy_n(&w.kind[i * kRow], kRow, ki);
+    std::copy_n(&w.mine[i * kRow], kRow, mi);
+    Row kj = &w.kind[(i + 1) * kRow];
+    Row tj = &w.theirs[(i + 1) * kRow];
+    for (std::size_t j = i + 1; j < n; ++j, kj += kRow, tj += kRow)
+      CountWrong(ki, kj, mi, tj, compared[j], agreed[j]);
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (agreed[j] < threshold[compared[j]]) continue;
+      io.write(12, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
+               static_cast<int>(compared[j]));
       reported = true;
     }
   }
