@@ -5,6 +5,7 @@
 // an exam code is the version printed under it.
 #include "versions/version_order.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -96,6 +97,19 @@ bool OrderByRank(const int* keys, int* norder, int N) {
 
 // Above this many records the ranking's N * N comparisons cost more than the insertion.
 constexpr int kMaxRanked = 128;
+
+// The same for many records, with keys of any number of rows: when no two keys are equal,
+// their one ascending order is found by sorting (N log N comparisons instead of the
+// insertion's N * N / 2 moves). False, with NORDER unfinished, when two keys are equal.
+bool OrderBySorting(const int* keys, int LD, int rows, int* norder, int N) {
+  auto key = [&](int r) { return keys + static_cast<std::ptrdiff_t>(r - 1) * LD; };
+  for (int j = 0; j < N; ++j) norder[j] = j + 1;
+  std::sort(norder, norder + N,
+            [&](int a, int b) { return CompareKeys(key(a), key(b), rows) < 0; });
+  for (int j = 1; j < N; ++j)
+    if (CompareKeys(key(norder[j - 1]), key(norder[j]), rows) == 0) return false;
+  return true;
+}
 
 template <bool kOneRow>
 void InsertAll(Records& rec, const int* keys, int LD, int rows, int* norder, int N) {
@@ -202,6 +216,9 @@ void OrderKeys(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, i
   const int* keys = KEYS.data() + (I1 - 1);
   int rows = I2 - I1 + 1;
   if (rows == 1 && LD == 1 && N <= kMaxRanked && OrderByRank(keys, NORDER.data(), N)) return;
+  // Beyond kMaxOrdered + 1 records the insertion ends the run; it must still get there.
+  if (N > kMaxRanked && N <= kMaxOrdered + 1 && OrderBySorting(keys, LD, rows, NORDER.data(), N))
+    return;
   if (rows == 1) {
     InsertAll<true>(rec, keys, LD, rows, NORDER.data(), N);
   } else {

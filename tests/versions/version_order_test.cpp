@@ -274,12 +274,23 @@ TEST(OrderKeysTest, DistinctKeysComeOutSortedUpToTheLimit) {
     V keys(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) keys[i] = i * 3 - 5000;
     // Shuffled, and once more with the largest key last (the last record found at the top).
-    for (int round = 0; round < 2; ++round) {
+    // Rounds 2 and 3 repeat the smallest key once: with an equal pair the records are
+    // inserted one by one, however many there are.
+    for (int round = 0; round < 4; ++round) {
       std::shuffle(keys.begin(), keys.end(), gen);
-      if (round == 1) std::swap(*std::max_element(keys.begin(), keys.end()), keys.back());
-      V order = Ordered(rec, keys);
+      if (round % 2 == 1) std::swap(*std::max_element(keys.begin(), keys.end()), keys.back());
+      V round_keys = keys;
+      if (round >= 2 && n > 2) *std::max_element(round_keys.begin(), round_keys.end() - 1) = -5000;
+      V order = Ordered(rec, round_keys);
+      V seen = order;
+      std::sort(seen.begin(), seen.end());
+      for (int p = 1; p <= n; ++p) ASSERT_EQ(seen[p - 1], p) << "each record once";
       for (int p = 1; p < n; ++p) {
-        ASSERT_LT(keys[order[p - 1] - 1], keys[order[p] - 1]) << "n = " << n << ", p = " << p;
+        int a = round_keys[order[p - 1] - 1], b = round_keys[order[p] - 1];
+        if (round < 2)
+          ASSERT_LT(a, b) << "n = " << n << ", p = " << p;
+        else
+          ASSERT_LE(a, b) << "n = " << n << ", p = " << p;
       }
     }
   }
