@@ -42,6 +42,8 @@ class SheetReader {
                   std::string(f_.n3.view()) + std::string(f_.n4.view());
     TextToInt(f_.id.view(), s_.ID(I));
     TextToInt(f_.code.view(), s_.IXSR(I));
+    s_.ISECC(I) = code;
+    s_.ISECN(I) = number;
     s_.SKEY(I) = number + 10000 * code;
   }
 

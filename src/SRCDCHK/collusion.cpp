@@ -69,7 +69,7 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
   const SheetTable& s = run.sheets;
   WrongAnswerRows w;
   for (int r = 1; r <= s.NSTUD; ++r)
-    if (s.GRADED(r)) w.sheet.push_back(r);
+    if (s.STATUS(r) == SheetStatus::Graded) w.sheet.push_back(r);
   std::size_t n = w.sheet.size() * kRow;
   w.kind.assign(n, 0);
   w.mine.assign(n, 254);

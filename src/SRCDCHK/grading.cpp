@@ -5,6 +5,7 @@
 
 #include "SRCDCHK/answer_sheets.h"
 #include "SRCDCHK/collusion.h"
+#include "SRCDCHK/grade_exports.h"
 #include "SRCDCHK/item_analysis.h"
 #include "SRCDCHK/score_lists.h"
 #include "SRCDCHK/truncate.h"
@@ -80,7 +81,7 @@ void GradeSheet(Run& run, int r, int NQ) {
   std::int64_t score = TruncateToInt(right + 0.50001f);
   if (t.IRMW == 1) score -= TruncateToInt(wrong * 0.25f);
   s.ISCORE(r) = ClampToInt(score);
-  s.GRADED(r) = 1;
+  s.STATUS(r) = SheetStatus::Graded;
 
   for (int j = 2; j <= NQ; j += 2)
     s.ANS(j / 2, r) = static_cast<std::int16_t>(10 * TANS(j - 1) + TANS(j));
@@ -103,8 +104,9 @@ void GradeSheets(Run& run, int NEXAM, int NQ) {
     int r = s.LXM(i);
     int x = s.XMN(r);
     s.ISCORE(r) = kNotGraded;
-    s.GRADED(r) = 0;
+    s.STATUS(r) = SheetStatus::NotGraded;
     if (x <= 0 || x > NEXAM) {
+      s.STATUS(r) = SheetStatus::NotProduced;
       io.write(12,
                "(' THE EXAM CODE IN RECORD',I4,2X,I5,' CORRESPONDS TO',' EXAM',I5,' WHICH WAS "
                "NOT PRODUCED')",
@@ -115,7 +117,7 @@ void GradeSheets(Run& run, int NEXAM, int NQ) {
     if (i < s.NSTUD && s.XMN(s.LXM(i + 1)) == x) {
       int other = s.LXM(i + 1);
       s.ISCORE(other) = kNotGraded;
-      s.GRADED(other) = 0;
+      s.STATUS(r) = s.STATUS(other) = SheetStatus::SameCode;
       io.write(12,
                "(' SAME EXAM CODES IN RECORDS',I4,' AND',I4,4X,2I5,' BOTH CORRESPOND TO EXAM',"
                "I4)",
@@ -137,6 +139,7 @@ void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF) {
   WriteHistogram(run, NQ);             // 4. the score histogram
   AnalyseItems(run, NQ, IANSF);        // 5. item analysis, KR-20 and the item file
   CheckMatchingWrongAnswers(run, NQ);  // 6. sheets with too many identical wrong answers
+  WriteGradeExports(run, NQ);          // the grades and item statistics as CSV files
 }
 
 }  // namespace mcexam

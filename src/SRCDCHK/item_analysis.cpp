@@ -205,13 +205,13 @@ void RankSheets(Run& run, int NQ) {
   // Graded sheets by score bin; an ungraded sheet goes after all of them.
   std::int64_t last_graded = std::numeric_limits<std::int64_t>::min();
   for (int r = 1; r <= s.NSTUD; ++r) {
-    if (!s.GRADED(r)) continue;
+    if (s.STATUS(r) != SheetStatus::Graded) continue;
     std::int64_t key = formula(s.ISCORE(r));
     s.XMN(r) = ClampToInt(key);
     last_graded = std::max(last_graded, key);
   }
   for (int r = 1; r <= s.NSTUD; ++r) {
-    if (s.GRADED(r)) continue;
+    if (s.STATUS(r) == SheetStatus::Graded) continue;
     std::int64_t key = std::max(formula(s.ISCORE(r)), std::int64_t{2} * NQ + 1);
     if (last_graded != std::numeric_limits<std::int64_t>::min())
       key = std::max(key, last_graded + 1);

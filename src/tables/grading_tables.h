@@ -16,17 +16,27 @@ inline constexpr int kNameLength = 14;                        // characters of a
 inline constexpr int kAnswerCodes = 6;                        // answers 0 (blank) to 5
 inline constexpr int kNotGraded = -999;                       // the score of a sheet not graded
 
+// What the grading pass made of a sheet.
+enum class SheetStatus : std::uint8_t {
+  NotGraded = 0,    // not (yet) taken by the grading pass
+  Graded = 1,       // scored against its version
+  NotProduced = 2,  // its exam code names no version that was printed
+  SameCode = 3,     // it shares its exam code with the sheet next to it
+};
+
 // One row per sheet, indexed by record number in the order the sheets were read.
 struct SheetTable {
   int NSTUD = 0;                                          // sheets read
   Table<std::int32_t, kMaxSheets> SKEY;                   // section code * 10000 + number
+  Table<std::int32_t, kMaxSheets> ISECC;                  // section code
+  Table<std::int32_t, kMaxSheets> ISECN;                  // section number
   Table<Text<kNameLength>, kMaxSheets> CNAME;             // the student's name
   Table<std::int32_t, kMaxSheets> ID;                     // student number
   Table<std::int32_t, kMaxSheets> IXSR;                   // exam code as read
   Table<std::int32_t, kMaxSheets> XMN;                    // exam number; later the rank key
   Table2<std::int16_t, kAnswerPairs, kMaxSheets> ANS;     // marks two to a pair (tens first)
   Table<std::int32_t, kMaxSheets> ISCORE;                 // score; kNotGraded when not graded
-  Table<std::uint8_t, kMaxSheets> GRADED;                 // 1 when the grading pass scored it
+  Table<SheetStatus, kMaxSheets> STATUS;                  // what grading made of it
   Table<int, kMaxSheets> LNME;                            // record numbers by name
   Table<int, kMaxSheets> LXM;                             // by exam number
   Table<int, kMaxSheets> LSC;                             // by exam code; later by rank

@@ -135,7 +135,7 @@ struct WrongCheck : GradingFixture {
   // A graded sheet whose answers are already in bank order.
   void Graded(const std::string& bank_answers) {
     int r = AddSheet("S", 21111, bank_answers);
-    run->sheets.GRADED(r) = 1;
+    run->sheets.STATUS(r) = SheetStatus::Graded;
     run->sheets.ISCORE(r) = 0;
   }
   std::vector<std::string> check(int pairs) {
@@ -162,7 +162,7 @@ TEST(CheckMatchingWrongAnswers, ReportsEachPairOnANewPage) {
   f.Graded("5555555555");
   f.Graded("1234512345");  // all right: compares nothing with anyone
   int r = f.AddSheet("U", 31111, "5555555555");
-  f.run->sheets.GRADED(r) = 0;  // an ungraded sheet takes no part
+  f.run->sheets.STATUS(r) = SheetStatus::SameCode;  // an ungraded sheet takes no part
   f.run->sheets.ISCORE(r) = kNotGraded;
   // Questions 5 and 10 are right on both of the first two sheets: 8 compared, 8 agreeing.
   EXPECT_EQ(CriticalMatchCount(8, 6, 1.0f / 6.0f, 1.0f), 6);

@@ -101,9 +101,12 @@ TEST(GradeSheets, SheetsThatCannotBeGradedAndVersionsNoSheetUses) {
     EXPECT_EQ(out[i + 2].substr(0, want[i].size()), want[i]);
   const SheetTable& s = g.run->sheets;
   // Of three on one exam the third is graded; of four, none.
-  std::vector<int> graded;
-  for (int r = 1; r <= s.NSTUD; ++r) graded.push_back(s.GRADED(r));
-  EXPECT_EQ(graded, (std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  using St = SheetStatus;
+  std::vector<St> status;
+  for (int r = 1; r <= s.NSTUD; ++r) status.push_back(s.STATUS(r));
+  EXPECT_EQ(status, (std::vector<St>{St::SameCode, St::SameCode, St::Graded, St::SameCode,
+                                     St::SameCode, St::SameCode, St::SameCode, St::NotProduced,
+                                     St::NotProduced, St::NotProduced}));
   for (int r : {1, 2, 4, 8, 9, 10}) EXPECT_EQ(s.ISCORE(r), kNotGraded) << r;
   EXPECT_EQ(g.run->grade.NGR, 1);
 }

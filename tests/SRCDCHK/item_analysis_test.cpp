@@ -205,7 +205,8 @@ TEST(ItemAnalysis, RankingKeys) {
     for (int score : c.scores) {
       int r = f.AddSheet("S", 21111, "");
       f.run->sheets.ISCORE(r) = score;
-      f.run->sheets.GRADED(r) = score != kNotGraded;
+      f.run->sheets.STATUS(r) =
+          score != kNotGraded ? SheetStatus::Graded : SheetStatus::NotProduced;
     }
     f.run->grade.MAXSC = c.MAXSC;
     RankSheets(*f.run, 10);

@@ -21,7 +21,7 @@ struct Lists : GradingFixture {
             const std::string& answers = "") {
     int r = AddSheet(name, code, answers, id, section);
     run->sheets.ISCORE(r) = score;
-    run->sheets.GRADED(r) = score != kNotGraded;
+    run->sheets.STATUS(r) = score != kNotGraded ? SheetStatus::Graded : SheetStatus::NotProduced;
     if (score != kNotGraded) ++run->grade.NGR;
     return r;
   }
