@@ -12,6 +12,7 @@
 #include "SMENU/answer_files.h"
 #include "SMENU/bank_check.h"
 #include "SMENU/pause.h"
+#include "SMENU/run_type.h"
 #include "system/file_opening.h"
 #include "versions/exam_codes.h"
 
@@ -49,11 +50,6 @@ struct Menu {
   bool nexam_taken = false;
   bool spacing_taken = false;
 };
-
-bool IsGradingRun(std::string_view name) {
-  std::string_view first = name.substr(0, 5);
-  return first == "GRADE" || first == "grade" || first == "TOLGR" || first == "tolgr";
-}
 
 // The name up to its first blank or its first ".".
 std::string BaseName(const Text<40>& name) {
@@ -150,13 +146,12 @@ void ReadBack(Run& run, Menu& m) {
   m.NDBLSP = v[6];
   m.spacing_taken = true;
   m.FND(6) = job(1, 6);
-  if (!job.starts_with("PROOF")) {
+  if (!run_type::kMenuRecordedProof(job.view())) {
     run.par.NEXAM = v[2];
     m.nexam_taken = true;
   }
   // Exams were printed: grading comes next.
-  std::string_view first = job(1, 4);
-  if (first == "EXAM" || first == "exam" || first == "TOLE" || first == "tole") m.FND(6) = "GRADE";
+  if (run_type::kMenuRecordedExams(job.view())) m.FND(6) = "GRADE";
   m.read_back = true;
 }
 
@@ -164,7 +159,7 @@ void Prepare(Run& run, Menu& m) {
   if (!m.scanned) m.scanned = CheckQuestionBank(run, m.FND(1), run.par.NQ);
   run.rec.write(kScreen, "(' THE QUESTION FILE CONTAINS',I3,' QUESTIONS')", run.par.NQ);
   if (!m.read_back) ReadBack(run, m);
-  if (IsGradingRun(m.FND(6).view())) {
+  if (run_type::kMenuGrading(m.FND(6).view())) {
     if (FindAnswerFile(run, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA, m.NDBLSP,
                        run.par.IANSF)) {
       m.nexam_taken = true;
@@ -315,7 +310,7 @@ bool Accept(Run& run, Menu& m) {
   }
   p.JOBNAM.set(1, 6, m.FND(6)(1, 6));
   p.JOBNAM.set(7, 9, m.FND(7)(1, 3));
-  if (IsGradingRun(p.JOBNAM.view())) {
+  if (run_type::kMenuGrading(p.JOBNAM.view())) {
     // The header of a converted file carries what this run took over; without that, the
     // menu's own items.
     std::int32_t nexam = p.NEXAM;
