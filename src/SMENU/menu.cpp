@@ -202,7 +202,8 @@ void ApplyWeightPairs(Run& run, Text<40>& item, std::int32_t NQ) {
   }
 }
 
-Text<64> Display(Run& run, Menu& m) {
+// The answer to the menu; `ended` is set when the keyboard input ended instead.
+Text<64> Display(Run& run, Menu& m, bool& ended) {
   Records& io = run.rec;
   io.write_free(kScreen, " THE MENU NAME IS ", m.MNAME);
   static const Layout& kItem = layout("(I3,A40,1X,A34)");
@@ -217,7 +218,7 @@ Text<64> Display(Run& run, Menu& m) {
   }
   io.write_items(kScreen, layout("(10(I3,F4.1))"), pairs);
   // A closed keyboard answers as an empty line does.
-  return AskForChange(io);
+  return AskForChange(io, &ended);
 }
 
 // Versions are numbered by exam codes, whose five digits 1..5 count up to 3124: a version
@@ -371,7 +372,9 @@ void RunMenu(Run& run) {
   for (;;) {
     if (prepare) Prepare(run, m);
     prepare = true;
-    Text<64> answer = Display(run, m);
+    bool ended = false;
+    Text<64> answer = Display(run, m, ended);
+    const int typed = run.rec.line_number(kKeyboard);
     if (answer(1) == 'S' || answer(1) == 's') run.rec.end_run(exit_status::kOk);
     int n = 0;
     TextToInt(answer.view(), n);
@@ -381,6 +384,10 @@ void RunMenu(Run& run) {
       continue;
     }
     if (Accept(run, m)) return;
+    // The end of the keyboard input accepted, and nothing has been typed since (at a
+    // pause): shown again, the menu would be accepted and refused the same way for ever.
+    if (ended && run.rec.line_number(kKeyboard) == typed)
+      run.rec.fail(" END OF FILE ON THE KEYBOARD: THE MENU CANNOT BE ACCEPTED AS IT STANDS");
     // Back to the display as it stood, without preparing it again.
     prepare = false;
   }
