@@ -97,7 +97,8 @@ void StartUp(Run& run, Menu& m) {
   }
   m.MNAME = base + ".MNU";
   for (int n = 1; n <= kItems; ++n) m.COM(n) = kLabels[static_cast<std::size_t>(n - 1)];
-  m.FND(1) = base + ".QUE";
+  // The bank under the derived name, or under the case of its extension as saved.
+  m.FND(1) = ExtensionCaseOnDisk(io, Text<40>(base + ".QUE").view());
   m.FND(2) = base + ".ANS";
   m.FND(3) = base + ".OUT";
   m.FND(4) = base + ".SAN";

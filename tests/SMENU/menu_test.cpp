@@ -114,6 +114,29 @@ TEST(RunMenu, StartedWithTheQuestionFileOnTheCommandLine) {
                   "NUMBER RIGHT", "NO", "19999:9999", "1", "SINGLE", "", w, w, w}));
 }
 
+TEST(RunMenu, BankSavedWithALowerCaseExtension) {
+  // mcexam phys1.que with the bank saved as phys1.que: item 1 names the file on disk; the
+  // names derived for the other items keep their capital extensions.
+  MenuRun m("\n", {"mcexam", "phys1.que"});
+  m.put("phys1.que", Bank(3));
+  if (m.exists("phys1.QUE")) GTEST_SKIP() << "the file system does not tell cases apart";
+  EXPECT_EQ(m.menu(), -1);
+  EXPECT_EQ(m.screen().at(0), " THE QUESTION FILE CONTAINS  3 QUESTIONS");
+  EXPECT_EQ(m.item(1), "phys1.que");
+  EXPECT_EQ(m.item(2), "phys1.ANS");
+  EXPECT_EQ(m.par().QFNAME, "phys1.que");
+  EXPECT_EQ(m.run->rec.file_name(3), "phys1.que");
+  EXPECT_EQ(Lines(m.file("phys1.MNU")).at(0), "phys1.que");
+
+  // Where the derived name exists it stays, whatever else is there.
+  MenuRun both("\n", {"mcexam", "phys1.que"});
+  both.put("phys1.que", Bank(3));
+  both.put("phys1.QUE", Bank(2));
+  EXPECT_EQ(both.menu(), -1);
+  EXPECT_EQ(both.item(1), "phys1.QUE");
+  EXPECT_EQ(both.par().NQ, 2);
+}
+
 TEST(RunMenu, NameTypedAtThePrompt) {
   // An empty name asks again; a blank before the "." ends the base name.
   MenuRun m("\nEXAM1 .QUE\nS\n", {"mcexam"});
