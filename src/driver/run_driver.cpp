@@ -9,6 +9,7 @@
 #include "SMENU/menu.h"
 #include "SMENU/run_type.h"
 #include "SRCDCHK/grading.h"
+#include "driver/program_info.h"
 #include "versions/random.h"
 
 namespace mcexam {
@@ -123,7 +124,7 @@ void RunDriver(Run& run) {
 int RunProgram(Run& run) {
   int status = exit_status::kOk;
   try {
-    RunDriver(run);
+    if (!WriteProgramInfo(run)) RunDriver(run);
   } catch (const RunEnded& e) {
     status = e.status;
   } catch (const std::exception& e) {
