@@ -375,7 +375,7 @@ void RunMenu(Run& run) {
     prepare = true;
     bool ended = false;
     Text<64> answer = Display(run, m, ended);
-    const int typed = run.rec.line_number(kKeyboard);
+    const int lines_read = run.rec.line_number(kKeyboard);
     if (answer(1) == 'S' || answer(1) == 's') run.rec.end_run(exit_status::kOk);
     int n = 0;
     TextToInt(answer.view(), n);
@@ -387,7 +387,7 @@ void RunMenu(Run& run) {
     if (Accept(run, m)) return;
     // The end of the keyboard input accepted, and nothing has been typed since (at a
     // pause): shown again, the menu would be accepted and refused the same way for ever.
-    if (ended && run.rec.line_number(kKeyboard) == typed)
+    if (ended && run.rec.line_number(kKeyboard) == lines_read)
       run.rec.fail(" END OF FILE ON THE KEYBOARD: THE MENU CANNOT BE ACCEPTED AS IT STANDS");
     // Back to the display as it stood, without preparing it again.
     prepare = false;
