@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "SMENU/menu.h"
+#include "SMENU/run_type.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -15,10 +16,6 @@ constexpr std::string_view kAccountFile = "TOLACC.DAT";
 constexpr int kAccountUnit = 1;
 
 constexpr std::string_view kProofLabel = " ROUTE PROOF OUTPUT TO VOVUZA? ---------";
-
-bool IsProofRoutingJob(const Text<9>& JOBNAM) {
-  return JOBNAM(1, 6) == "TOLPRO" || JOBNAM(1, 6) == "tolpro";
-}
 
 // The access id up to its first blank followed by "A", cut to 8 characters; an id that
 // holds no blank or begins with one gives its first 8 characters.
@@ -58,7 +55,7 @@ void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName, std
   FND(2) = "1041";
   // At least one copy: a count of 0 or less cannot be printed.
   CopiesToText(FND(3), NEXAM >= 1 ? NEXAM : 1);
-  if (IsProofRoutingJob(JOBNAM)) {
+  if (run_type::kReviewRoutingQuestion(JOBNAM.view())) {
     FND(5) = "YES";
     COM(5) = kProofLabel;
   } else {
@@ -91,7 +88,7 @@ void SetUpJobAccount(Run& run, const Text<40>& QFNAME, Text<8>& JobCardName, std
 
     JobClass = '1';
     if (!FND(5).starts_with("OVER")) JobClass = 'A';
-    if (JOBNAM(1, 4) == "TOLP" || JOBNAM(1, 4) == "tolp")
+    if (run_type::kReviewProofJob(JOBNAM.view()))
       JOBNAM = FND(5)(1) == 'Y' || FND(5)(1) == 'y' ? "TOLPRO" : "TOLPRA";
     JobCardName = JobCardFrom(FND(1));
     InstructorName = FND(4)(1, 8);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SMENU/job_account.h"
+#include "SMENU/run_type.h"
 
 #ifndef MCEXAM_FTP_HOST
 #define MCEXAM_FTP_HOST "ftp.example.edu"
@@ -22,10 +23,10 @@ constexpr int kBankUnit = 3;
 enum class JobKind { Exam, Grading, Proof, None };
 
 JobKind KindOf(const Text<9>& JOBNAM) {
-  std::string_view k = JOBNAM(4, 5);
-  if (k == "EX" || k == "ex") return JobKind::Exam;
-  if (k == "GR" || k == "gr") return JobKind::Grading;
-  if (k == "PR") return JobKind::Proof;
+  std::string_view name = JOBNAM.view();
+  if (run_type::kJobExam(name)) return JobKind::Exam;
+  if (run_type::kJobGrading(name)) return JobKind::Grading;
+  if (run_type::kJobProof(name)) return JobKind::Proof;
   return JobKind::None;
 }
 
@@ -186,7 +187,7 @@ void WriteMainframeJob(Run& run, Text<40>& QFNAME, std::int32_t& IX, std::int32_
   io.write(kJobUnit,
            "('//GO.FT10F001 DD SYSOUT=H,DCB=(RECFM=UA,BLKSIZE=133)',/,"
            "'//GO.FT11F001 DD SYSOUT=A,DCB=(RECFM=UA,BLKSIZE=133)')");
-  if (JOBNAM(1, 6) == "TOLPRO") {
+  if (run_type::kJobHeldProof(JOBNAM.view())) {
     io.write(kJobUnit,
              "('//GO.FT12F001 DD SYSOUT=H,DCB=(RECFM=UA,BLKSIZE=133)',/,'//GO.SYSIN DD *')");
   } else {

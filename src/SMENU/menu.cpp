@@ -12,6 +12,7 @@
 #include "SMENU/answer_files.h"
 #include "SMENU/bank_check.h"
 #include "SMENU/pause.h"
+#include "SMENU/run_type.h"
 #include "system/file_opening.h"
 #include "versions/exam_codes.h"
 
@@ -49,11 +50,6 @@ struct Menu {
   bool nexam_taken = false;
   bool spacing_taken = false;
 };
-
-bool IsGradingRun(std::string_view name) {
-  std::string_view first = name.substr(0, 5);
-  return first == "GRADE" || first == "grade" || first == "TOLGR" || first == "tolgr";
-}
 
 // The name up to its first blank or its first ".".
 std::string BaseName(const Text<40>& name) {
@@ -101,7 +97,8 @@ void StartUp(Run& run, Menu& m) {
   }
   m.MNAME = base + ".MNU";
   for (int n = 1; n <= kItems; ++n) m.COM(n) = kLabels[static_cast<std::size_t>(n - 1)];
-  m.FND(1) = base + ".QUE";
+  // The bank under the derived name, or under the case of its extension as saved.
+  m.FND(1) = ExtensionCaseOnDisk(io, Text<40>(base + ".QUE").view());
   m.FND(2) = base + ".ANS";
   m.FND(3) = base + ".OUT";
   m.FND(4) = base + ".SAN";
@@ -150,13 +147,12 @@ void ReadBack(Run& run, Menu& m) {
   m.NDBLSP = v[6];
   m.spacing_taken = true;
   m.FND(6) = job(1, 6);
-  if (!job.starts_with("PROOF")) {
+  if (!run_type::kMenuRecordedProof(job.view())) {
     run.par.NEXAM = v[2];
     m.nexam_taken = true;
   }
   // Exams were printed: grading comes next.
-  std::string_view first = job(1, 4);
-  if (first == "EXAM" || first == "exam" || first == "TOLE" || first == "tole") m.FND(6) = "GRADE";
+  if (run_type::kMenuRecordedExams(job.view())) m.FND(6) = "GRADE";
   m.read_back = true;
 }
 
@@ -164,7 +160,7 @@ void Prepare(Run& run, Menu& m) {
   if (!m.scanned) m.scanned = CheckQuestionBank(run, m.FND(1), run.par.NQ);
   run.rec.write(kScreen, "(' THE QUESTION FILE CONTAINS',I3,' QUESTIONS')", run.par.NQ);
   if (!m.read_back) ReadBack(run, m);
-  if (IsGradingRun(m.FND(6).view())) {
+  if (run_type::kMenuGrading(m.FND(6).view())) {
     if (FindAnswerFile(run, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA, m.NDBLSP,
                        run.par.IANSF)) {
       m.nexam_taken = true;
@@ -207,7 +203,8 @@ void ApplyWeightPairs(Run& run, Text<40>& item, std::int32_t NQ) {
   }
 }
 
-Text<64> Display(Run& run, Menu& m) {
+// The answer to the menu; `ended` is set when the keyboard input ended instead.
+Text<64> Display(Run& run, Menu& m, bool& ended) {
   Records& io = run.rec;
   io.write_free(kScreen, " THE MENU NAME IS ", m.MNAME);
   static const Layout& kItem = layout("(I3,A40,1X,A34)");
@@ -222,7 +219,7 @@ Text<64> Display(Run& run, Menu& m) {
   }
   io.write_items(kScreen, layout("(10(I3,F4.1))"), pairs);
   // A closed keyboard answers as an empty line does.
-  return AskForChange(io);
+  return AskForChange(io, &ended);
 }
 
 // Versions are numbered by exam codes, whose five digits 1..5 count up to 3124: a version
@@ -315,7 +312,7 @@ bool Accept(Run& run, Menu& m) {
   }
   p.JOBNAM.set(1, 6, m.FND(6)(1, 6));
   p.JOBNAM.set(7, 9, m.FND(7)(1, 3));
-  if (IsGradingRun(p.JOBNAM.view())) {
+  if (run_type::kMenuGrading(p.JOBNAM.view())) {
     // The header of a converted file carries what this run took over; without that, the
     // menu's own items.
     std::int32_t nexam = p.NEXAM;
@@ -376,7 +373,9 @@ void RunMenu(Run& run) {
   for (;;) {
     if (prepare) Prepare(run, m);
     prepare = true;
-    Text<64> answer = Display(run, m);
+    bool ended = false;
+    Text<64> answer = Display(run, m, ended);
+    const int lines_read = run.rec.line_number(kKeyboard);
     if (answer(1) == 'S' || answer(1) == 's') run.rec.end_run(exit_status::kOk);
     int n = 0;
     TextToInt(answer.view(), n);
@@ -386,6 +385,10 @@ void RunMenu(Run& run) {
       continue;
     }
     if (Accept(run, m)) return;
+    // The end of the keyboard input accepted, and nothing has been typed since (at a
+    // pause): shown again, the menu would be accepted and refused the same way for ever.
+    if (ended && run.rec.line_number(kKeyboard) == lines_read)
+      run.rec.fail(" END OF FILE ON THE KEYBOARD: THE MENU CANNOT BE ACCEPTED AS IT STANDS");
     // Back to the display as it stood, without preparing it again.
     prepare = false;
   }

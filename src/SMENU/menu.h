@@ -11,7 +11,9 @@ namespace mcexam {
 // Fills the run parameters (IX, IY, NEXAM, NQ, IANSF, JOBNAM, QFNAME), DRANS, WT, IALPHA
 // and SGLSPC of `run` and opens the run's files: unit 3 (question bank), 11 (answer-key
 // file), 12 (listing) and, for grading, 4, 7, 13 and 14. Returns only when the user
-// accepted the menu; "S" at the menu ends the run.
+// accepted the menu; "S" at the menu ends the run. The end of the keyboard input accepts
+// as an empty line does; when that acceptance is refused the run ends, since the menu
+// would come back with no answer but the same.
 void RunMenu(Run& run);
 
 // The new value in an answer that changes an item ("n,value" or "n value"): the number ends

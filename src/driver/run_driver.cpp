@@ -7,17 +7,14 @@
 #include "SEXAM/exam_printing.h"
 #include "SMENU/mainframe_job.h"
 #include "SMENU/menu.h"
+#include "SMENU/run_type.h"
 #include "SRCDCHK/grading.h"
+#include "driver/program_info.h"
 #include "versions/random.h"
 
 namespace mcexam {
 
 namespace {
-
-bool Columns(const Text<9>& name, int last, std::string_view upper, std::string_view lower) {
-  std::string_view c = name(1, last);
-  return c == upper || c == lower;
-}
 
 void ExamJob(Run& run) {
   run.tab.JMODE = 0;
@@ -31,7 +28,7 @@ void GradingJob(Run& run) {
   run.tab.JMODE = 1;
   PrintExams(run, 0, p.NQ);
   RCDCHK(run, p.NEXAM, p.NQ, p.IANSF);
-  if (p.JOBNAM(7, 9) == "RMW" || p.JOBNAM(7, 9) == "rmw") run.tab.IRMW = 1;
+  if (run_type::kDriverRightMinusWrong(p.JOBNAM.view())) run.tab.IRMW = 1;
   if (run.tab.IRMW == 1) {
     run.rec.write(12,
                   "(' SCORES ARE NUMBER RIGHT - NUMBER WRONG DIVIDED BY',I2,/,' BLANKS ARE NOT "
@@ -103,14 +100,14 @@ void RunJob(Run& run) {
   run.rec.write(11, "(A)", p.JOBNAM);
   RanSet(run.rng, p.IX, p.IY);
 
-  const Text<9>& job = p.JOBNAM;
-  if (Columns(job, 3, "TOL", "tol")) {
+  std::string_view job = p.JOBNAM.view();
+  if (run_type::kDriverMainframe(job)) {
     WriteMainframeJob(run, p.QFNAME, p.IX, p.IY, p.NDBLSP, p.NQ, p.NEXAM, p.JOBNAM);
-  } else if (Columns(job, 4, "EXAM", "exam")) {
+  } else if (run_type::kDriverExam(job)) {
     ExamJob(run);
-  } else if (Columns(job, 5, "GRADE", "grade")) {
+  } else if (run_type::kDriverGrading(job)) {
     GradingJob(run);
-  } else if (Columns(job, 5, "PROOF", "proof")) {
+  } else if (run_type::kDriverProof(job)) {
     ProofJob(run);
   } else {
     run.rec.write(kScreen, "(' NO OPTIONS')");
@@ -127,7 +124,7 @@ void RunDriver(Run& run) {
 int RunProgram(Run& run) {
   int status = exit_status::kOk;
   try {
-    RunDriver(run);
+    if (!WriteProgramInfo(run)) RunDriver(run);
   } catch (const RunEnded& e) {
     status = e.status;
   } catch (const std::exception& e) {

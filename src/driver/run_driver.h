@@ -18,6 +18,7 @@ void RunJob(Run& run);
 void WriteProofLists(Run& run);
 
 // Runs the driver and turns the way the run ended into an exit status, closing all files.
+// A first word --help or --version shows the usage or the version instead, and nothing else.
 int RunProgram(Run& run);
 
 }  // namespace mcexam

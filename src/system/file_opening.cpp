@@ -1,8 +1,12 @@
 // Opening data files by name, and the command line.
 #include "system/file_opening.h"
 
+#include <cctype>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace mcexam {
 
@@ -49,6 +53,33 @@ void MSOPEN(Run& run, int IUNIT, Text<64>& FNAME, std::string_view STAT) {
     io.read(kKeyboard, "(A)", FNAME);
     if (FNAME == "STOP" || FNAME == "stop") io.end_run(exit_status::kFailed);
   }
+}
+
+std::string ExtensionCaseOnDisk(const Records& io, std::string_view name) {
+  const std::string given(TrimRight(name));
+  auto is_file = [&io](const std::string& n) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(io.path_of(n), ec);
+  };
+  std::size_t dot = given.rfind('.');
+  if (given.empty() || dot == std::string::npos || is_file(given)) return given;
+  std::vector<std::size_t> letters;
+  for (std::size_t i = dot + 1; i < given.size(); ++i)
+    if (std::isalpha(static_cast<unsigned char>(given[i]))) letters.push_back(i);
+  // Every mix of capitals and small letters, all small first; a long extension (which a
+  // derived name never has) is tried in small letters only.
+  const unsigned mixes = letters.size() <= 4 ? 1u << letters.size() : 1u;
+  for (unsigned mix = 0; mix < mixes; ++mix) {
+    std::string candidate = given;
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+      char& c = candidate[letters[k]];
+      const bool capital = (mix >> k) & 1u;
+      c = static_cast<char>(capital ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (candidate != given && is_file(candidate)) return candidate;
+  }
+  return given;
 }
 
 int CountArgs(const Run& run) { return run.args.empty() ? 1 : static_cast<int>(run.args.size()); }

@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "tables/run.h"
 #include "records/fixed_text.h"
+#include "tables/run.h"
 
 namespace mcexam {
 
@@ -22,6 +23,12 @@ Text<64> NormalizeFileName(const Text<64>& FNAME);
 // UNKNOWN file cannot be opened the operator is asked for another name, which replaces
 // FNAME, until one opens; STOP or stop ends the run.
 void MSOPEN(Run& run, int IUNIT, Text<64>& FNAME, std::string_view STAT);
+
+// `name` when that file exists. Otherwise, when a file exists whose name differs from it only
+// in the letter case of the extension (after the last "."), the name of that file, the
+// extension in lower case tried first; else `name`. On a file system that tells cases apart,
+// a bank saved as phys1.que is then found under the derived name phys1.QUE.
+std::string ExtensionCaseOnDisk(const Records& io, std::string_view name);
 
 // Number of words on the command line, the program's own name included.
 int CountArgs(const Run& run);

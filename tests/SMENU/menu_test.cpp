@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bounded_screen.h"
 #include "test_support.h"
 
 namespace mcexam {
@@ -111,6 +112,29 @@ TEST(RunMenu, StartedWithTheQuestionFileOnTheCommandLine) {
   EXPECT_EQ(m.file("PHYS1.MNU"),
             CrLf({"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "PHYS1.SAN", "PHYS1.GRA", "PROOF",
                   "NUMBER RIGHT", "NO", "19999:9999", "1", "SINGLE", "", w, w, w}));
+}
+
+TEST(RunMenu, BankSavedWithALowerCaseExtension) {
+  // mcexam phys1.que with the bank saved as phys1.que: item 1 names the file on disk; the
+  // names derived for the other items keep their capital extensions.
+  MenuRun m("\n", {"mcexam", "phys1.que"});
+  m.put("phys1.que", Bank(3));
+  if (m.exists("phys1.QUE")) GTEST_SKIP() << "the file system does not tell cases apart";
+  EXPECT_EQ(m.menu(), -1);
+  EXPECT_EQ(m.screen().at(0), " THE QUESTION FILE CONTAINS  3 QUESTIONS");
+  EXPECT_EQ(m.item(1), "phys1.que");
+  EXPECT_EQ(m.item(2), "phys1.ANS");
+  EXPECT_EQ(m.par().QFNAME, "phys1.que");
+  EXPECT_EQ(m.run->rec.file_name(3), "phys1.que");
+  EXPECT_EQ(Lines(m.file("phys1.MNU")).at(0), "phys1.que");
+
+  // Where the derived name exists it stays, whatever else is there.
+  MenuRun both("\n", {"mcexam", "phys1.que"});
+  both.put("phys1.que", Bank(3));
+  both.put("phys1.QUE", Bank(2));
+  EXPECT_EQ(both.menu(), -1);
+  EXPECT_EQ(both.item(1), "phys1.QUE");
+  EXPECT_EQ(both.par().NQ, 2);
 }
 
 TEST(RunMenu, NameTypedAtThePrompt) {
@@ -321,6 +345,47 @@ TEST(RunMenu, AtMost3124Versions) {
   EXPECT_EQ(saved.count(limit), 1);
   EXPECT_EQ(saved.par().NEXAM, 40);
   EXPECT_EQ(saved.displays().size(), 3u);
+}
+
+TEST(RunMenu, EndOfKeyboardInputEndsAMenuThatCannotBeAccepted) {
+  const std::string limit = " EXAM CODE IS LIMITED TO 3124 RANDOMIZED COPIES";
+  const std::string end = " END OF FILE ON THE KEYBOARD: THE MENU CANNOT BE ACCEPTED AS IT STANDS";
+  // A count above the limit from a damaged answer-key file or menu file: the end of the
+  // input accepts, the acceptance is refused, and the run ends instead of showing the
+  // menu again.
+  std::vector<std::string> menu_file = MenuItems("19999:9999");
+  menu_file[9] = "5000";
+  struct Case {
+    const char* what;
+    std::string file, text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"answer-key file", "PHYS1.ANS",
+            Record("  12345    777   5000      2      0      0      0      4", "PROOF NUM")},
+           {"menu file", "PHYS1.MNU", CrLf(menu_file)},
+       }) {
+    testing::BoundedRun m("", {"mcexam", "PHYS1.QUE"});
+    m.put("PHYS1.QUE", Bank(2));
+    m.put(c.file, c.text);
+    m.run->tab.SetRunStartValues();
+    EXPECT_EQ(EndStatus([&] { RunMenu(*m.run); }), exit_status::kRecordError) << c.what;
+    EXPECT_EQ(m.count(" THE MENU NAME IS " + Text<64>("PHYS1.MNU").str()), 1) << c.what;
+    EXPECT_EQ(m.count(limit), 1) << c.what;
+    EXPECT_EQ(m.lines().back(), end) << c.what;
+    // Refused before anything was saved or opened.
+    EXPECT_EQ(testing::ReadFile(m.dir / c.file), c.text) << c.what;
+    EXPECT_FALSE(m.exists("PHYS1.OUT")) << c.what;
+  }
+
+  // A line typed at the pause after a refused acceptance is new input: the menu comes back
+  // for it. (A control-Z ends the input as the end of a file does; the keyboard is read
+  // again after it.)
+  testing::BoundedRun paused("\x1a\n0\nS\n", {"mcexam", "PHYS1.QUE"});
+  paused.run->tab.SetRunStartValues();
+  EXPECT_EQ(EndStatus([&] { RunMenu(*paused.run); }), exit_status::kOk);
+  EXPECT_EQ(paused.count(" MUST HAVE A QUESTION FILE TO RUN"), 1);
+  EXPECT_EQ(paused.count(" THE MENU NAME IS " + Text<64>("PHYS1.MNU").str()), 2);
+  EXPECT_EQ(paused.count(end), 0);
 }
 
 TEST(RunMenu, AFileOfTheRunCannotBeGivenTheNameOfAnother) {

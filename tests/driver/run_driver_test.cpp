@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bounded_screen.h"
 #include "test_support.h"
 
 namespace mcexam {
@@ -199,6 +200,98 @@ TEST(RunJob, TheScoringRuleOfAGradingJobFollowsTheMasterCopy) {
   DriverRun exam("EXAM  RMW", 1);
   exam.job();
   EXPECT_EQ(exam.run->tab.IRMW, 0);
+}
+
+// True when `line` holds no lower-case letter.
+bool UpperCase(const std::string& line) {
+  return std::none_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+TEST(RunProgram, KeyboardInputCutAfterAnyLineEndsTheRun) {
+  // Realistic sessions through every dialogue that asks again: the name prompt, the menu
+  // with its refusals and pauses, the file-name request of a file that cannot be opened,
+  // the job set-up review, the stop of a bad access id, and the pause after a faulty bank.
+  // Each is cut after every line; the end of the input accepts where an empty line would,
+  // and a dialogue that would have to ask again ends the run.
+  const std::string bank = testing::SourceFile("examples/PHYS1.QUE");
+  struct Session {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    std::vector<int> status;  // after 0, 1, ... all lines
+    bool account_unwritable;  // a directory in the way of the account file
+    std::string answer_keys;  // the answer-key file PHYS1.ANS of an earlier run, if any
+  };
+  const std::vector<Session> sessions = {
+      {"local runs",
+       {"mcexam"},
+       {"",             // the name prompt asks again
+        "PHYS1",        //
+        "10,5000",      // refused as typed
+        "6,GRADE",      // no answer file is found
+        "",             // acceptance refused: " CANNOT GRADE EXAMS", a pause
+        "0",            // the pause
+        "6,PROOF",      //
+        "2,PHYS1.QUE",  // the answer-key file named like the bank
+        "",             // it cannot be opened: another name is asked for
+        "PHYS1.QUE",    // the same again
+        "PHYS1.KEY"},
+       {2, 2, 0, 0, 2, 2, 2, 0, 2, 2, 2, 0},
+       false,
+       ""},
+      {"version count above the limit in a damaged answer-key file",
+       {"mcexam", "PHYS1.QUE"},
+       {"10,40", ""},
+       {2, 0, 0},
+       false,
+       testing::CrLf({"  12345    777   5000     22      0      0      0      4", "PROOF NUM"})},
+      {"mainframe exam job",
+       {"mcexam", "PHYS1.QUE"},
+       {"6,TOLEXAM", "10,5000", "", "3,5000", "", "1,JSMITH", "3,40", ""},
+       // A count above 3124 in the review comes back as 3124, which the end of the input
+       // then accepts.
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       false,
+       ""},
+      {"mainframe proof job, account file not writable",
+       {"mcexam", "PHYS1.QUE"},
+       {"6,TOLPROOF", "", "5,NO", "", "S"},
+       {0, 1, 1, 1, 1, 0},
+       true,
+       ""},
+      {"access id that stops the job",
+       {"mcexam", "PHYS1.QUE"},
+       {"6,TOLEXAM", "", "1,J5MITH", "", "X"},
+       {0, 0, 0, 1, 1, 1},
+       false,
+       ""},
+      {"faulty bank", {"mcexam", "BAD.QUE"}, {""}, {2, 1}, false, ""},
+  };
+  for (const Session& s : sessions) {
+    ASSERT_EQ(s.status.size(), s.lines.size() + 1) << s.what;
+    for (std::size_t cut = 0; cut <= s.lines.size(); ++cut) {
+      std::string keyboard;
+      for (std::size_t k = 0; k < cut; ++k) keyboard += s.lines[k] + "\n";
+      testing::BoundedRun r(keyboard, s.args);
+      r.put("PHYS1.QUE", bank);
+      r.put("BAD.QUE", testing::CrLf({"QQ A QUESTION", "QQ ANOTHER QUESTION"}));
+      if (s.account_unwritable) std::filesystem::create_directory(r.dir / "TOLACC.DAT");
+      if (!s.answer_keys.empty()) r.put("PHYS1.ANS", s.answer_keys);
+      std::string where = std::string(s.what) + ", cut after " + std::to_string(cut) + " lines";
+      int status = -1;
+      try {
+        status = RunProgram(*r.run);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << where << ": " << e.what();
+      }
+      EXPECT_FALSE(r.screen.overflowed()) << where;
+      EXPECT_EQ(status, s.status[cut]) << where << "\n" << r.screen.str();
+      // A run that could not do its job says why, in capitals.
+      if (status != exit_status::kOk) {
+        EXPECT_TRUE(UpperCase(r.lines().back())) << where;
+      }
+    }
+  }
 }
 
 TEST(ProofLists, ContinuationListWrapsAfter29Numbers) {

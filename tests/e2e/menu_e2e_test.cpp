@@ -72,6 +72,20 @@ TEST(MenuEndToEnd, ProofThenExamThenGradingProposed) {
   EXPECT_FALSE(std::filesystem::exists(dir / "PHYS1.SAN"));
 }
 
+TEST(MenuEndToEnd, BankNamedInLowerCase) {
+  ScratchDir dir;
+  testing::WriteFile(dir / "phys1.que", Fixture("PHYS1.QUE"));
+  if (std::filesystem::exists(dir / "phys1.QUE"))
+    GTEST_SKIP() << "the file system does not tell cases apart";
+  ProgramResult proof = RunProgramIn(dir.path(), {"phys1.que"}, "\n");
+  ASSERT_EQ(proof.status, 0) << proof.screen;
+  EXPECT_NE(proof.screen.find(" THE QUESTION FILE CONTAINS  4 QUESTIONS"), std::string::npos);
+  EXPECT_EQ(ItemLine(proof, 1).substr(0, 10), "phys1.que ");
+  EXPECT_NE(proof.screen.find(" RETURNED FROM MAKING PROOF\r\n"), std::string::npos);
+  EXPECT_EQ(Lines(ReadFile(dir / "phys1.ANS")).at(1), "PROOF NUM");
+  EXPECT_FALSE(ReadFile(dir / "phys1.OUT").empty());
+}
+
 TEST(MenuEndToEnd, StoppedAtTheMenuOrAtTheNamePrompt) {
   ScratchDir dir;
   testing::WriteFile(dir / "PHYS1.QUE", Fixture("PHYS1.QUE"));

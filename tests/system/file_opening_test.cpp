@@ -123,6 +123,48 @@ TEST(MSOPEN, AppendFailureEndsTheRunWithoutDialogue) {
   EXPECT_EQ(t.screen.str().find("ENTER A NEW NAME"), std::string::npos);
 }
 
+// True when the scratch directory tells X.QUE and x.que apart.
+bool TellsCasesApart(const TestRun& t) {
+  t.put("CASE.PROBE", "");
+  bool apart = !std::filesystem::exists(t.dir / "case.probe");
+  std::filesystem::remove(t.dir / "CASE.PROBE");
+  return apart;
+}
+
+TEST(ExtensionCaseOnDisk, TakesAFileThatDiffersOnlyInTheCaseOfItsExtension) {
+  struct Case {
+    std::vector<std::string> files;
+    const char* given;
+    const char* found;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"PHYS1.QUE"}, "PHYS1.QUE", "PHYS1.QUE"},
+           {{"phys1.que"}, "phys1.QUE", "phys1.que"},
+           {{"phys1.Que"}, "phys1.QUE", "phys1.Que"},
+           {{"phys1.qUe"}, "phys1.QUE", "phys1.qUe"},
+           // The name itself exists: nothing changes.
+           {{"phys1.QUE", "phys1.que"}, "phys1.QUE", "phys1.QUE"},
+           // Small letters first when more than one other spelling exists.
+           {{"phys1.Que", "phys1.que"}, "phys1.QUE", "phys1.que"},
+           // Only the extension's case may differ, and nothing else.
+           {{"PHYS1.que"}, "phys1.QUE", "phys1.QUE"},
+           {{"phys1.quee"}, "phys1.QUE", "phys1.QUE"},
+           {{}, "phys1.QUE", "phys1.QUE"},
+           {{"noext"}, "NOEXT", "NOEXT"},
+           // A name cut short at the end of its field.
+           {{"phys1.q"}, "phys1.Q", "phys1.q"},
+       }) {
+    TestRun t;
+    if (!TellsCasesApart(t)) GTEST_SKIP() << "the file system does not tell cases apart";
+    for (const std::string& f : c.files) t.put(f, "");
+    EXPECT_EQ(ExtensionCaseOnDisk(t.run->rec, Text<40>(c.given).view()), c.found) << c.given;
+  }
+  // A directory is not a bank.
+  TestRun d;
+  std::filesystem::create_directory(d.dir / "phys1.que");
+  EXPECT_EQ(ExtensionCaseOnDisk(d.run->rec, "phys1.QUE"), "phys1.QUE");
+}
+
 TEST(CommandLine, CountAndWords) {
   TestRun none("", {"mcexam"});
   EXPECT_EQ(CountArgs(*none.run), 1);
