@@ -41,6 +41,7 @@ constexpr std::string_view kUsage[] = {
     "   NAME.SAN     answer sheets converted from the reader's file for grading",
     "   NAME.TXT     answer sheets as text, graded without conversion",
     "   NAME.GRA     the grade file of a grading run",
+    "   NAME.CSV, NAME-ITEMS.CSV   grades and item statistics of a grading run",
     "   GTEMP.GRA    the work file of a grading run",
     "   PHYSICS.FIL  the item file, appended to by every grading run",
     "   TOLACC.DAT   access id and instructor's name of the mainframe job",
