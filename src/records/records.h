@@ -319,8 +319,11 @@ class Records {
 
  private:
   struct Unit;
+  static constexpr int kUnits = 100;  // unit numbers 0 to 99
+  static constexpr bool valid_unit(int unit) { return unit >= 0 && unit < kUnits; }
   Unit& unit_for_io(int unit);
   void check_read(int unit, ReadStatus st);
+  [[noreturn]] void cannot_write(const Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
   void end_buffered_record(Unit& u);
@@ -334,7 +337,7 @@ class Records {
   std::ostream& screen_;
   std::filesystem::path dir_;
   EnvLookup env_;
-  std::unique_ptr<Unit> units_[100];
+  std::unique_ptr<Unit> units_[kUnits];
   std::string scratch_;
   std::string keyboard_line_;
   int keyboard_lines_ = 0;

@@ -44,7 +44,7 @@ std::filesystem::path Records::path_of(std::string_view name) const {
 }
 
 bool Records::open(int unit, std::string_view name, OpenStatus status, bool blank_zero) {
-  if (unit < 0 || unit >= 100 || unit == kKeyboard || unit == kScreen)
+  if (!valid_unit(unit) || unit == kKeyboard || unit == kScreen)
     throw std::logic_error("open on a reserved unit");
   if (units_[unit]) close(unit);
   std::string_view trimmed = TrimRight(name);
@@ -89,7 +89,7 @@ void Records::flush(Unit& u) {
   u.obuf.clear();
   if (n != want) {
     std::clearerr(u.out);
-    fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
+    cannot_write(u);
   }
 }
 
@@ -102,18 +102,18 @@ void Records::finish(Unit& u) {
     flush(u);
     bool bad = std::fclose(u.out) != 0;
     u.out = nullptr;
-    if (bad) fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
+    if (bad) cannot_write(u);
   }
 }
 
 void Records::close(int unit) {
-  if (unit < 0 || unit >= 100 || !units_[unit]) return;
+  if (!is_open(unit)) return;
   std::unique_ptr<Unit> u = std::move(units_[unit]);
   finish(*u);
 }
 
 void Records::rewind(int unit) {
-  if (unit < 0 || unit >= 100 || !units_[unit]) return;
+  if (!is_open(unit)) return;
   Unit& u = *units_[unit];
   finish(u);
   u.mode = Unit::Mode::Idle;
@@ -127,11 +127,11 @@ void Records::rewind(int unit) {
 
 void Records::close_all() {
   screen_.flush();
-  for (int k = 0; k < 100; ++k) close(k);
+  for (int k = 0; k < kUnits; ++k) close(k);
   screen_.flush();
 }
 
-bool Records::is_open(int unit) const { return unit >= 0 && unit < 100 && units_[unit] != nullptr; }
+bool Records::is_open(int unit) const { return valid_unit(unit) && units_[unit] != nullptr; }
 
 std::string Records::file_name(int unit) const {
   return is_open(unit) ? units_[unit]->name : std::string();
@@ -144,7 +144,7 @@ int Records::line_number(int unit) const {
 }
 
 Records::Unit& Records::unit_for_io(int unit) {
-  if (unit < 0 || unit >= 100) throw std::logic_error("unit number out of range");
+  if (!valid_unit(unit)) throw std::logic_error("unit number out of range");
   if (!units_[unit]) {
     // A unit used without being opened: the environment variable named by the unit
     // number gives the file, otherwise FOR followed by the number in three digits.
@@ -176,7 +176,7 @@ void Records::start_writing(Unit& u) {
     if (at > size) at = size;
     if (at != size) {
       std::filesystem::resize_file(u.path, at, ec);
-      if (ec) fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
+      if (ec) cannot_write(u);
     }
     if (u.in) {
       std::fclose(u.in);
@@ -184,7 +184,7 @@ void Records::start_writing(Unit& u) {
     }
     u.ibuf.clear();
     u.out = std::fopen(u.path.c_str(), "ab");
-    if (!u.out) fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
+    if (!u.out) cannot_write(u);
     u.mode = Unit::Mode::Writing;
   }
 }
@@ -318,6 +318,10 @@ void Records::check_read(int unit, ReadStatus st) {
   }
   fail(" UNREADABLE FIELD '" + last_error_field_ + "' ON " + describe(unit) + ", LINE " +
        std::to_string(line));
+}
+
+void Records::cannot_write(const Unit& u) {
+  fail(" CANNOT WRITE FILE " + u.name + " ON UNIT " + std::to_string(u.number));
 }
 
 void Records::fail(std::string_view message) {

@@ -508,6 +508,33 @@ TEST_F(FileFixture, WritingAfterReadingContinuesWhereReadingStopped) {
   EXPECT_EQ(get("W.DAT"), "a\r\nz\r\n");
 }
 
+TEST_F(FileFixture, AFailedWriteEndsTheRunNamingFileAndUnit) {
+  if (!io->open(12, "/dev/full", OpenStatus::Unknown, true))
+    GTEST_SKIP() << "needs a device that is always full";
+  io->write(12, "(A)", "a listing line");
+  EXPECT_EQ(EndStatus([&] { io->close(12); }), exit_status::kRecordError);
+  EXPECT_EQ(Lines(scr.str()), V{" CANNOT WRITE FILE /dev/full ON UNIT 12"});
+}
+
+TEST_F(FileFixture, UnitNumbersRunFrom0To99) {
+  EXPECT_TRUE(io->open(0, "ZERO.DAT", OpenStatus::Unknown, false));
+  EXPECT_TRUE(io->open(99, "LAST.DAT", OpenStatus::Unknown, false));
+  EXPECT_TRUE(io->is_open(0));
+  EXPECT_TRUE(io->is_open(99));
+  for (int bad : {-1, 100}) {
+    EXPECT_FALSE(io->is_open(bad));
+    EXPECT_EQ(io->file_name(bad), "");
+    EXPECT_EQ(io->line_number(bad), 0);
+    io->close(bad);  // nothing to close
+    io->rewind(bad);
+    EXPECT_THROW(io->open(bad, "BAD.DAT", OpenStatus::Unknown, false), std::logic_error);
+    EXPECT_THROW(io->write(bad, "(A)", "x"), std::logic_error);
+  }
+  for (int device : {kKeyboard, kScreen})
+    EXPECT_THROW(io->open(device, "DEV.DAT", OpenStatus::Unknown, false), std::logic_error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "BAD.DAT"));
+}
+
 TEST(UnopenedUnits, NamedByEnvironmentOrFor) {
   for (bool named : {false, true}) {
     ScratchDir dir;
