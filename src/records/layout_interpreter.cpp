@@ -45,18 +45,67 @@ class ItemCursor {
 using OutCursor = ItemCursor<const OutItem>;
 using InCursor = ItemCursor<InItem>;
 
-// ---------------------------------------------------------------------------------------
-// Output interpretation
+enum class Flow { Go, Stop };
 
-// The record being built goes straight into the unit's output buffer (or a line buffer
-// for the screen); `end` finishes it and starts the next.
-struct OutContext {
-  OutCursor cur;
-  std::string& line;
-  void (*end)(void*);
-  void* target;
-  void end_record() { end(target); }
-};
+// One walk over a list of nodes, for output and input alike: descriptors are taken left to
+// right, groups repeated, and the walk stops at the first data descriptor for which no
+// item is left. The context says what each descriptor does in its direction: it holds the
+// item cursor `cur` and has text(t), skip(n), new_record() (false at end of file: the walk
+// stops), fields(n, left) (how many of the `left` repetitions of a data descriptor it
+// took, 0 for a field that cannot be converted) and ok() (no read has failed).
+template <class Context>
+Flow Walk(const std::vector<Node>& list, std::size_t from, Context& c) {
+  for (std::size_t k = from; k < list.size(); ++k) {
+    const Node& n = list[k];
+    switch (n.type) {
+      case Node::Type::Text:
+        c.text(n.text);
+        break;
+      case Node::Type::Skip:
+        c.skip(n.repeat);
+        break;
+      case Node::Type::Slash:
+        for (int r = 0; r < n.repeat; ++r)
+          if (!c.new_record()) return Flow::Stop;
+        break;
+      case Node::Type::Group:
+        for (int r = 0; r < n.repeat; ++r) {
+          // With no item left, a repetition of a group that holds a data descriptor is
+          // not begun.
+          if (n.has_data && c.cur.done()) return Flow::Stop;
+          if (Walk(n.kids, 0, c) == Flow::Stop) return Flow::Stop;
+        }
+        break;
+      default:  // data descriptor
+        for (int r = 0; r < n.repeat;) {
+          if (c.cur.done()) return Flow::Stop;
+          int took = c.fields(n, n.repeat - r);
+          if (took == 0) return Flow::Stop;
+          r += took;
+        }
+        break;
+    }
+  }
+  return Flow::Go;
+}
+
+// Runs a whole layout over the items: from its beginning, then, as long as items remain at
+// the final parenthesis, on a new record from the reversion point.
+template <class Context>
+void RunLayout(const Layout& lay, Context& c) {
+  Flow f = Walk(lay.top, 0, c);
+  while (f == Flow::Go && !c.cur.done()) {
+    if (!lay.has_data) throw std::logic_error("items left for a layout without data fields");
+    if (!c.new_record()) return;
+    std::size_t before = c.cur.consumed();
+    f = Walk(lay.top, lay.reversion, c);
+    if (c.cur.consumed() == before && c.ok())
+      throw std::logic_error("layout reversion takes no item");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Output
 
 void PutChars(std::string& line, const char* p, int n, int w) {
   if (w == 0) w = n;
@@ -117,53 +166,39 @@ void PutField(const Node& n, OutCursor& cur, std::string& line) {
   cur.advance();
 }
 
-enum class Flow { Go, Stop };
+// The record being built goes straight into the unit's output buffer (or a line buffer
+// for the screen); `end` finishes it and starts the next.
+struct OutContext {
+  OutCursor cur;
+  std::string& line;
+  void (*end)(void*);
+  void* target;
 
-Flow RunOut(const std::vector<Node>& list, std::size_t from, OutContext& c) {
-  for (std::size_t k = from; k < list.size(); ++k) {
-    const Node& n = list[k];
-    switch (n.type) {
-      case Node::Type::Text:
-        c.line += n.text;
-        break;
-      case Node::Type::Skip:
-        c.line.append(static_cast<std::size_t>(n.repeat), ' ');
-        break;
-      case Node::Type::Slash:
-        for (int r = 0; r < n.repeat; ++r) c.end_record();
-        break;
-      case Node::Type::Group:
-        for (int r = 0; r < n.repeat; ++r) {
-          // With no item left, a repetition of a group that holds a data descriptor is
-          // not begun.
-          if (n.has_data && c.cur.done()) return Flow::Stop;
-          if (RunOut(n.kids, 0, c) == Flow::Stop) return Flow::Stop;
-        }
-        break;
-      default:  // data descriptor
-        for (int r = 0; r < n.repeat;) {
-          if (c.cur.done()) return Flow::Stop;
-          const OutItem& it = c.cur.item();
-          if (n.type == Node::Type::A && it.kind() == OutItem::Kind::Chars && n.w <= 1) {
-            // Bulk copy of a run of single characters (80A1 and the like).
-            int k2 = std::min(n.repeat - r, c.cur.left_in_item());
-            c.line.append(static_cast<const char*>(it.ptr()) + c.cur.sub(),
-                          static_cast<std::size_t>(k2));
-            c.cur.advance(k2);
-            r += k2;
-            continue;
-          }
-          PutField(n, c.cur, c.line);
-          ++r;
-        }
-        break;
-    }
+  void end_record() { end(target); }
+  void text(const std::string& t) { line += t; }
+  void skip(int n) { line.append(static_cast<std::size_t>(n), ' '); }
+  bool new_record() {
+    end_record();
+    return true;
   }
-  return Flow::Go;
-}
+  bool ok() const { return true; }
+  // Writes up to `left` repetitions of a data descriptor; returns how many it wrote.
+  int fields(const Node& n, int left) {
+    const OutItem& it = cur.item();
+    if (n.type == Node::Type::A && it.kind() == OutItem::Kind::Chars && n.w <= 1) {
+      // Bulk copy of a run of single characters (80A1 and the like).
+      int k = std::min(left, cur.left_in_item());
+      line.append(static_cast<const char*>(it.ptr()) + cur.sub(), static_cast<std::size_t>(k));
+      cur.advance(k);
+      return k;
+    }
+    PutField(n, cur, line);
+    return 1;
+  }
+};
 
 // ---------------------------------------------------------------------------------------
-// Input interpretation
+// Input
 
 struct InContext {
   InCursor cur;
@@ -184,6 +219,8 @@ struct InContext {
     pos += static_cast<std::size_t>(w);
     return f;
   }
+  void text(const std::string&) { throw std::logic_error("quoted text is not used for input"); }
+  void skip(int n) { pos += static_cast<std::size_t>(n); }
   bool new_record() {
     pos = 0;
     if (!next(rec)) {
@@ -192,76 +229,49 @@ struct InContext {
     }
     return true;
   }
+  bool ok() const { return status == ReadStatus::Ok; }
+  // Reads one field of a data descriptor; 0 when it cannot be converted.
+  int fields(const Node& n, int) { return get_field(n) ? 1 : 0; }
+
+  bool get_field(const Node& n) {
+    InItem& it = cur.item();
+    int s = cur.sub();
+    using K = InItem::Kind;
+    if (n.type == Node::Type::I) {
+      std::string f = field(n.w);
+      std::int64_t v = 0;
+      if (!ParseIntField(f, blank_zero, v) || !StoreInt(it, s, v)) {
+        status = ReadStatus::Error;
+        bad_field = f;
+        return false;
+      }
+    } else if (n.type == Node::Type::A) {
+      int len;
+      char* dst;
+      if (it.kind() == K::Str) {
+        len = it.count();
+        dst = static_cast<char*>(it.ptr());
+      } else if (it.kind() == K::Chars) {
+        len = 1;
+        dst = static_cast<char*>(it.ptr()) + s;
+      } else {
+        throw std::logic_error("A descriptor with a non-character item");
+      }
+      int w = n.w == 0 ? len : n.w;
+      std::string f = field(w);
+      if (w >= len) {
+        std::memcpy(dst, f.data() + (w - len), static_cast<std::size_t>(len));
+      } else {
+        std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
+        std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
+      }
+    } else {
+      throw std::logic_error("F descriptor is not used for input");
+    }
+    cur.advance();
+    return true;
+  }
 };
-
-bool GetField(const Node& n, InContext& c) {
-  InItem& it = c.cur.item();
-  int s = c.cur.sub();
-  using K = InItem::Kind;
-  if (n.type == Node::Type::I) {
-    std::string f = c.field(n.w);
-    std::int64_t v = 0;
-    if (!ParseIntField(f, c.blank_zero, v) || !StoreInt(it, s, v)) {
-      c.status = ReadStatus::Error;
-      c.bad_field = f;
-      return false;
-    }
-  } else if (n.type == Node::Type::A) {
-    int len;
-    char* dst;
-    if (it.kind() == K::Str) {
-      len = it.count();
-      dst = static_cast<char*>(it.ptr());
-    } else if (it.kind() == K::Chars) {
-      len = 1;
-      dst = static_cast<char*>(it.ptr()) + s;
-    } else {
-      throw std::logic_error("A descriptor with a non-character item");
-    }
-    int w = n.w == 0 ? len : n.w;
-    std::string f = c.field(w);
-    if (w >= len) {
-      std::memcpy(dst, f.data() + (w - len), static_cast<std::size_t>(len));
-    } else {
-      std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
-      std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
-    }
-  } else {
-    throw std::logic_error("F descriptor is not used for input");
-  }
-  c.cur.advance();
-  return true;
-}
-
-Flow RunIn(const std::vector<Node>& list, std::size_t from, InContext& c) {
-  for (std::size_t k = from; k < list.size(); ++k) {
-    const Node& n = list[k];
-    switch (n.type) {
-      case Node::Type::Text:
-        throw std::logic_error("quoted text is not used for input");
-      case Node::Type::Skip:
-        c.pos += static_cast<std::size_t>(n.repeat);
-        break;
-      case Node::Type::Slash:
-        for (int r = 0; r < n.repeat; ++r)
-          if (!c.new_record()) return Flow::Stop;
-        break;
-      case Node::Type::Group:
-        for (int r = 0; r < n.repeat; ++r) {
-          if (n.has_data && c.cur.done()) return Flow::Stop;
-          if (RunIn(n.kids, 0, c) == Flow::Stop) return Flow::Stop;
-        }
-        break;
-      default:
-        for (int r = 0; r < n.repeat; ++r) {
-          if (c.cur.done()) return Flow::Stop;
-          if (!GetField(n, c)) return Flow::Stop;
-        }
-        break;
-    }
-  }
-  return Flow::Go;
-}
 
 }  // namespace
 
@@ -269,21 +279,6 @@ Flow RunIn(const std::vector<Node>& list, std::size_t from, InContext& c) {
 // Statements
 
 void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> items) {
-  struct FileTarget {
-    Records* self;
-    Unit* u;
-  } file{this, nullptr};
-  auto run = [&](OutContext& c) {
-    Flow f = RunOut(lay.top, 0, c);
-    while (f == Flow::Go && !c.cur.done()) {
-      if (!lay.has_data) throw std::logic_error("items left for a layout without data fields");
-      c.end_record();
-      std::size_t before = c.cur.consumed();
-      f = RunOut(lay.top, lay.reversion, c);
-      if (c.cur.consumed() == before) throw std::logic_error("layout reversion takes no item");
-    }
-    c.end_record();
-  };
   if (unit == kScreen) {
     scratch_.clear();
     OutContext c{OutCursor(items), scratch_,
@@ -293,10 +288,14 @@ void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> 
                    self->scratch_.clear();
                  },
                  this};
-    run(c);
+    RunLayout(lay, c);
+    c.end_record();
     return;
   }
-  file.u = &unit_for_io(unit);
+  struct FileTarget {
+    Records* self;
+    Unit* u;
+  } file{this, &unit_for_io(unit)};
   start_writing(*file.u);
   OutContext c{OutCursor(items), file.u->obuf,
                [](void* p) {
@@ -304,7 +303,8 @@ void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> 
                  t->self->end_buffered_record(*t->u);
                },
                &file};
-  run(c);
+  RunLayout(lay, c);
+  c.end_record();
 }
 
 void Records::write_free_items(int unit, std::span<const OutItem> items) {
@@ -328,6 +328,7 @@ void Records::write_free_items(int unit, std::span<const OutItem> items) {
         put(FreeFormReal(static_cast<float>(it.real_value())));
         break;
       case K::Str:
+      case K::Chars:
         put(std::string_view(static_cast<const char*>(it.ptr()),
                              static_cast<std::size_t>(it.count())));
         break;
@@ -348,10 +349,6 @@ void Records::write_free_items(int unit, std::span<const OutItem> items) {
         for (int k = 0; k < it.count(); ++k)
           put(FreeFormReal(static_cast<const float*>(it.ptr())[k]));
         break;
-      case K::Chars:
-        put(std::string_view(static_cast<const char*>(it.ptr()),
-                             static_cast<std::size_t>(it.count())));
-        break;
       case K::Double:
         throw std::logic_error("free-form output of a double-precision value");
     }
@@ -370,15 +367,7 @@ ReadStatus Records::read_items(int unit, const Layout& lay, std::span<InItem> it
     c.next = [this, &u](std::string_view& r) { return next_record(u, r); };
   }
   if (!c.new_record()) return ReadStatus::End;
-  Flow f = RunIn(lay.top, 0, c);
-  while (f == Flow::Go && !c.cur.done()) {
-    if (!lay.has_data) throw std::logic_error("items left for a layout without data fields");
-    if (!c.new_record()) break;
-    std::size_t before = c.cur.consumed();
-    f = RunIn(lay.top, lay.reversion, c);
-    if (c.cur.consumed() == before && c.status == ReadStatus::Ok)
-      throw std::logic_error("layout reversion takes no item");
-  }
+  RunLayout(lay, c);
   last_error_field_ = c.bad_field;
   return c.status;
 }

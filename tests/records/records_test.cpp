@@ -347,6 +347,24 @@ TEST_F(FileFixture, ReversionReadsTheNextRecord) {
   EXPECT_EQ(v, (std::vector<std::int32_t>{1, 2, 4, 5}));
 }
 
+TEST_F(FileFixture, ReversionMeetsTheEndOrABadField) {
+  put("R.DAT", "  1  2\n  A\n");
+  ASSERT_TRUE(io->open(9, "R.DAT", OpenStatus::Old, false));
+  std::vector<std::int32_t> v(4, 0);
+  EXPECT_EQ(io->try_read(9, "(2I3)", ints(std::span<std::int32_t>(v))), ReadStatus::Error);
+  EXPECT_EQ(v, (std::vector<std::int32_t>{1, 2, 0, 0}));
+  EXPECT_EQ(io->try_read(9, "(2I3)", ints(std::span<std::int32_t>(v))), ReadStatus::End);
+  io->rewind(9);
+  Text<3> t;
+  EXPECT_EQ(io->try_read(9, "(A,2(/,A))", t, t, t), ReadStatus::End);  // a / past the last line
+  EXPECT_EQ(t, "  A");
+
+  put("S.DAT", "  3  4\n");
+  ASSERT_TRUE(io->open(8, "S.DAT", OpenStatus::Old, false));
+  EXPECT_EQ(io->try_read(8, "(2I3)", ints(std::span<std::int32_t>(v))), ReadStatus::End);
+  EXPECT_EQ(v, (std::vector<std::int32_t>{3, 4, 0, 0}));
+}
+
 TEST_F(FileFixture, LineEndsAndControlZ) {
   put("L.DAT", "AB\r\nCD\nEF\x1aGH\nIJ\n");
   ASSERT_TRUE(io->open(3, "L.DAT", OpenStatus::Old, false));
@@ -561,6 +579,13 @@ TEST(Layouts, MalformedLayoutsAreProgramFaults) {
   EXPECT_THROW(Written("(I3)", "text"), std::logic_error);
   EXPECT_THROW(Written("(A)", 3), std::logic_error);
   EXPECT_THROW(Written("(' X')", 3), std::logic_error);
+  // A reversion that would take no item, on output and on input.
+  EXPECT_THROW(Written("(I3,(' X'))", 1, 2), std::logic_error);
+  std::istringstream kbd("  1\n  2\n");
+  std::ostringstream scr;
+  Records io(kbd, scr, ".");
+  std::int32_t a = 0, b = 0;
+  EXPECT_THROW(io.try_read(kKeyboard, "(I3,(2X))", a, b), std::logic_error);
 }
 
 }  // namespace
