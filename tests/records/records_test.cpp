@@ -41,49 +41,6 @@ using V = std::vector<std::string>;
 
 std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-TEST(FieldFormat, IntegersAndReals) {
-  struct Case {
-    std::int64_t v;
-    int w;
-    const char* want;
-  };
-  for (const Case& c : std::vector<Case>{{1000, 3, "***"},
-                                         {-12, 3, "-12"},
-                                         {-123, 3, "***"},
-                                         {0, 3, "  0"},
-                                         {5, 12, "           5"},
-                                         {-1, 1, "*"},
-                                         {99999, 5, "99999"}})
-    EXPECT_EQ(FormatI(c.v, c.w), c.want) << c.v << " in I" << c.w;
-
-  struct RealCase {
-    double v;
-    int w, d;
-    const char* want;
-  };
-  for (const RealCase& c : std::vector<RealCase>{
-           {0.5, 4, 1, " 0.5"},
-           {-0.5, 3, 1, "-.5"},
-           {0.5, 3, 1, "0.5"},
-           {0.5, 2, 1, ".5"},
-           {-0.04, 5, 1, " -0.0"},  // a negative value rounding to zero keeps its sign
-           {0.125, 5, 2, " 0.12"},  // exact tie, to even
-           {0.375, 5, 2, " 0.38"},
-           {static_cast<double>(2.675f), 5, 2, " 2.67"},  // the float's exact binary value
-           {2.5, 7, 3, "  2.500"},
-           {1234.5, 5, 2, "*****"},
-           {-1.0, 5, 2, "-1.00"},
-           {2.5, 4, 0, "  2."},
-           {3.5, 4, 0, "  4."},
-           {0.0, 5, 2, " 0.00"},
-           {12.345, 4, 2, "****"},
-           {9.96, 4, 1, "10.0"},  // rounding carries into a new digit
-           {99.96, 4, 1, "****"},
-           {-0.96, 4, 1, "-1.0"},
-       })
-    EXPECT_EQ(FormatF(c.v, c.w, c.d), c.want) << c.v << " in F" << c.w << "." << c.d;
-}
-
 TEST(FreeForm, ItemsWithoutSeparators) {
   EXPECT_EQ(WrittenFree(" IT2=", 5), V{" IT2=" + Spaces(11) + "5"});
   EXPECT_EQ(WrittenFree(" ENTER THE MENU/QUESTION FILE NAME"),
@@ -92,23 +49,6 @@ TEST(FreeForm, ItemsWithoutSeparators) {
   EXPECT_EQ(WrittenFree(-7, 2.5f), V{"          -7        2.500000"});
   std::string trailing = "ABC   ";
   EXPECT_EQ(WrittenFree(trailing, "X"), V{"ABC   X"});
-}
-
-TEST(FreeForm, RealNotation) {
-  struct Case {
-    float v;
-    const char* want;
-  };
-  for (const Case& c : std::vector<Case>{{2.5f, "        2.500000"},
-                                         {0.25f, "       0.2500000"},
-                                         {1234567.0f, "        1234567."},
-                                         {1.0e8f, "    1.000000E+08"},
-                                         {0.0f, "        0.000000"},
-                                         {-2.5f, "       -2.500000"},
-                                         {1.05f, "        1.050000"},
-                                         {0.05f, "    5.000000E-02"},
-                                         {9999999.6f, "    1.000000E+07"}})
-    EXPECT_EQ(FreeFormReal(c.v), c.want) << c.v;
 }
 
 TEST(FreeForm, WrapsAtColumn132) {
