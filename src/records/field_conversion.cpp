@@ -90,46 +90,49 @@ std::string FreeFormReal(float x) {
 // ---------------------------------------------------------------------------------------
 // Input
 
-bool ParseIntField(std::string_view f, bool blank_zero, std::int64_t& out) {
+namespace {
+
+// What a blank after the sign of an integer is: a zero, nothing, or not allowed.
+enum class Blanks { Zero, Skip, Refuse };
+
+// A magnitude beyond 11 digits is refused, long before the sum could overflow.
+constexpr std::int64_t kLargestMagnitude = 99999999999LL;
+
+// An optional sign and the digits after it.
+bool ParseSigned(std::string_view s, Blanks blanks, std::int64_t& out) {
   std::size_t i = 0;
-  while (i < f.size() && f[i] == ' ') ++i;
   bool neg = false;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) {
-    neg = f[i] == '-';
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
     ++i;
   }
   std::int64_t v = 0;
-  for (; i < f.size(); ++i) {
-    char c = f[i];
-    if (c == ' ') {
-      if (!blank_zero) continue;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ' ' && blanks != Blanks::Refuse) {
+      if (blanks == Blanks::Skip) continue;
       c = '0';
     }
     if (c < '0' || c > '9') return false;
     v = v * 10 + (c - '0');
-    if (v > 99999999999LL) return false;
+    if (v > kLargestMagnitude) return false;
   }
   out = neg ? -v : v;
   return true;
 }
 
+}  // namespace
+
+bool ParseIntField(std::string_view f, bool blank_zero, std::int64_t& out) {
+  std::size_t lead = f.find_first_not_of(' ');
+  if (lead == std::string_view::npos) lead = f.size();
+  return ParseSigned(f.substr(lead), blank_zero ? Blanks::Zero : Blanks::Skip, out);
+}
+
 bool ParseIntToken(std::string_view t, std::int64_t& out) {
-  if (t.empty()) return false;
-  std::size_t i = 0;
-  bool neg = false;
-  if (t[0] == '+' || t[0] == '-') {
-    neg = t[0] == '-';
-    i = 1;
-  }
-  if (i == t.size()) return false;
-  std::int64_t v = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return false;
-    v = v * 10 + (t[i] - '0');
-    if (v > 99999999999LL) return false;
-  }
-  out = neg ? -v : v;
-  return true;
+  std::size_t sign = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  if (t.size() == sign) return false;
+  return ParseSigned(t, Blanks::Refuse, out);
 }
 
 bool ParseRealToken(std::string_view t, float& out) {
