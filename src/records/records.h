@@ -301,6 +301,12 @@ class Records {
   // One record exactly as given (no layout).
   void write_record(int unit, std::string_view text);
 
+  // After a read that returned End or Error, ends the run with the record layer's message
+  // for it, naming the unit, its file and the line; after Ok it does nothing. A caller that
+  // takes the End branch itself passes the other results on, so that an unreadable field
+  // still ends the run with the standard message.
+  void check_read(int unit, ReadStatus st);
+
   // Ends the run with a record-layer message on the screen.
   [[noreturn]] void fail(std::string_view message);
   // Ends the run with the given exit status (files are closed by main).
@@ -322,7 +328,6 @@ class Records {
   static constexpr int kUnits = 100;  // unit numbers 0 to 99
   static constexpr bool valid_unit(int unit) { return unit >= 0 && unit < kUnits; }
   Unit& unit_for_io(int unit);
-  void check_read(int unit, ReadStatus st);
   [[noreturn]] void cannot_write(const Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);

@@ -351,6 +351,24 @@ TEST_F(FileFixture, ConversionErrorsAndEndOfFile) {
       << scr.str();
 }
 
+TEST_F(FileFixture, ACallerThatTakesTheEndBranchLeavesTheErrorToTheLayer) {
+  put("G.SAN", "  7\n  X\n");
+  ASSERT_TRUE(io->open(4, "G.SAN", OpenStatus::Old, true));
+  std::int32_t v = 0;
+  auto next = [&] {
+    ReadStatus st = io->try_read(4, "(I3)", v);
+    if (st == ReadStatus::End) return false;
+    io->check_read(4, st);
+    return true;
+  };
+  EXPECT_TRUE(next());
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(EndStatus(next), exit_status::kRecordError);
+  EXPECT_EQ(Lines(scr.str()), V{" UNREADABLE FIELD '  X' ON UNIT 4, FILE G.SAN, LINE 2"});
+  EXPECT_FALSE(next());  // the end is the caller's own branch
+  EXPECT_EQ(Lines(scr.str()).size(), 1u);
+}
+
 TEST_F(FileFixture, FreeFormInput) {
   put("M.MNU", "2.5\n  2 , 3\n\n 4\n.25 X\n1.0E+08\nabc\n");
   ASSERT_TRUE(io->open(1, "M.MNU", OpenStatus::Old, false));
