@@ -1,5 +1,5 @@
-// What the pieces of the record layer share and nothing outside it uses: the parsed form of
-// a layout, the conversion of single fields and tokens, and the state of a connected unit.
+// Shared by the pieces of the record layer and its tests, not by the rest of the program:
+// the parsed form of a layout, field and token conversion, and the state of a unit.
 #pragma once
 
 #include <cstdint>
