@@ -16,8 +16,41 @@ namespace mcexam {
 // ---------------------------------------------------------------------------------------
 // Output
 
+namespace {
+
+// Fills the w columns at `out` (blank) with v right-justified, or with asterisks.
+inline void FillIntField(char* out, std::int64_t v, int w) {
+  if (v >= 0 && v <= 9) {  // one digit: the marks and keys of answer sheets
+    out[w - 1] = static_cast<char>('0' + v);
+    return;
+  }
+  char buf[24];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  int n = static_cast<int>(p - buf);
+  if (n > w)
+    std::memset(out, '*', static_cast<std::size_t>(w));
+  else
+    std::memcpy(out + (w - n), buf, static_cast<std::size_t>(n));
+}
+
+template <class T>
+void FillIntFields(std::string& line, const T* p, int k, int w) {
+  std::size_t at = line.size();
+  line.resize(at + static_cast<std::size_t>(k) * static_cast<std::size_t>(w), ' ');
+  char* out = line.data() + at;
+  for (int e = 0; e < k; ++e, out += w) FillIntField(out, p[e], w);
+}
+
+}  // namespace
+
+void PutIntFields(std::string& line, const std::int32_t* p, int k, int w) {
+  FillIntFields(line, p, k, w);
+}
+void PutIntFields(std::string& line, const std::int16_t* p, int k, int w) {
+  FillIntFields(line, p, k, w);
+}
+
 void PutIntField(std::string& line, std::int64_t v, int w) {
-  // Fast path for the common small fields.
   char buf[24];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
   int n = static_cast<int>(p - buf);

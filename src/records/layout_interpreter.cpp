@@ -192,6 +192,17 @@ struct OutContext {
       cur.advance(k);
       return k;
     }
+    if (n.type == Node::Type::I &&
+        (it.kind() == OutItem::Kind::Ints || it.kind() == OutItem::Kind::Shorts)) {
+      // A run of integers from one array (40I1 and the like).
+      int k = std::min(left, cur.left_in_item());
+      if (it.kind() == OutItem::Kind::Ints)
+        PutIntFields(line, static_cast<const std::int32_t*>(it.ptr()) + cur.sub(), k, n.w);
+      else
+        PutIntFields(line, static_cast<const std::int16_t*>(it.ptr()) + cur.sub(), k, n.w);
+      cur.advance(k);
+      return k;
+    }
     PutField(n, cur, line);
     return 1;
   }

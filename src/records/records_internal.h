@@ -39,6 +39,9 @@ class Layout {
 
 // Appends an integer right-justified in w columns, or w asterisks when it does not fit.
 void PutIntField(std::string& line, std::int64_t v, int w);
+// The same for the k integers p[0..k-1], one field each (a run such as 40I1 over an array).
+void PutIntFields(std::string& line, const std::int32_t* p, int k, int w);
+void PutIntFields(std::string& line, const std::int16_t* p, int k, int w);
 
 // An integer input field: leading blanks are skipped, then an optional sign and digits;
 // blanks after that count as zeros (blank_zero) or are ignored. An all-blank field is 0.

@@ -80,6 +80,16 @@ TEST(Layouts, TextSpacingAndStopRule) {
   EXPECT_EQ(Written("(' ',3X,'NUMBER',2X,'SCORE',5(' . 1 2 3 4 5 6 7 8 9'))")[0].size(), 117u);
 }
 
+// Runs of integers from arrays, split by the layout's groups and by the ends of the items.
+TEST(Layouts, IntegerArraysFieldByField) {
+  std::vector<std::int32_t> wide{0, 9, 10, -1, 1000, -12, 7};
+  EXPECT_EQ(Written("(7I3)", ints(wide)), V{"  0  9 10 -1***-12  7"});
+  std::vector<std::int16_t> marks{3, 0, 9, 7, 12, -5, 0};
+  EXPECT_EQ(Written("(2(3I1,1X),I2)", shorts(marks)), V{"309 7**  0"});
+  std::vector<std::int32_t> a{1, 2}, b{3, 4, 5};
+  EXPECT_EQ(Written("(5I2)", ints(a), 0, ints(b)), (V{" 1 2 0 3 4", " 5"}));
+}
+
 TEST(Layouts, GroupsAreNotBegunWithoutItems) {
   std::vector<std::int32_t> ten(10, 7);
   EXPECT_EQ(Written("(10(1X,5I1))", ints(ten)), V{" 77777 77777"});
