@@ -92,7 +92,8 @@ bool ReadWhole(const std::string& path, std::string& data, std::string& error) {
   return !failed;
 }
 
-// Writes the file; a file that could not be written whole is removed again.
+// Writes the file; a file that could not be written whole is removed again (a device or a
+// pipe named as the output is left as it is).
 bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
@@ -107,7 +108,8 @@ bool WriteWhole(const std::string& path, const std::string& data, std::string& e
   }
   if (!ok) {
     error = SystemError(code);
-    std::remove(path.c_str());
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
   }
   return ok;
 }

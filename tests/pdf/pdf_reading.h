@@ -4,11 +4,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,10 +73,12 @@ struct CommandResult {
 };
 
 // Runs `argv` (the program by its full path) in `dir`, with the file `input` (or nothing)
-// as its standard input.
+// as its standard input. With `file_size_limit` above 0 the program cannot make a file
+// larger than that: its writes beyond fail with EFBIG.
 inline CommandResult RunCommand(const std::vector<std::string>& argv,
                                 const std::filesystem::path& dir = std::filesystem::current_path(),
-                                const std::filesystem::path& input = "/dev/null") {
+                                const std::filesystem::path& input = "/dev/null",
+                                rlim_t file_size_limit = 0) {
   ScratchDir capture;
   std::filesystem::path out = capture / "out", err = capture / "err";
   std::vector<std::string> words = argv;
@@ -91,6 +95,11 @@ inline CommandResult RunCommand(const std::vector<std::string>& argv,
     ::dup2(fd_in, 0);
     ::dup2(fd_out, 1);
     ::dup2(fd_err, 2);
+    if (file_size_limit > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{file_size_limit, file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     ::execv(args[0], args.data());
     ::_exit(127);
   }
