@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace mcexam::pdf {
 
@@ -82,6 +83,9 @@ bool RenderPdf(const PageLayout& layout, const PageGeometry& geometry, const std
   }
   HPDF_Doc d = doc.get();
   HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
+  // The page tree gets a node for every 1000 pages: one node alone takes at most 8191
+  // pages, and the exams of a full run fill some 40000.
+  HPDF_SetPagesConfiguration(d, 1000);
   HPDF_SetInfoAttr(d, HPDF_INFO_CREATOR, "mcexam-pdf");
   if (!title.empty()) HPDF_SetInfoAttr(d, HPDF_INFO_TITLE, title.c_str());
   // WinAnsiEncoding shows the apostrophe and the grave accent as the straight marks the
@@ -93,15 +97,26 @@ bool RenderPdf(const PageLayout& layout, const PageGeometry& geometry, const std
   for (const Page& p : layout.pages) {
     if (HPDF_GetError(d) != HPDF_OK) break;
     HPDF_Page page = HPDF_AddPage(d);
+    if (!page) {
+      error = "the PDF library could not add page " + std::to_string(&p - layout.pages.data() + 1);
+      return false;
+    }
     HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(geometry.width));
     HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(geometry.height));
     if (p.lines.empty()) continue;
+    // The text starts a line above line 1 and moves down a line before every line it
+    // shows, so that a line costs its text and one operator.
     HPDF_Page_BeginText(page);
     HPDF_Page_SetFontAndSize(page, font, font_size);
+    HPDF_Page_SetTextLeading(page, static_cast<HPDF_REAL>(geometry.leading));
+    HPDF_Page_MoveTextPos(page, static_cast<HPDF_REAL>(geometry.left),
+                          static_cast<HPDF_REAL>(geometry.baseline(0)));
+    int at = 0;
     for (const PlacedLine& l : p.lines) {
+      for (; at < l.line - 1; ++at) HPDF_Page_MoveToNextLine(page);
       PrintableText(l.text, geometry.columns, text);
-      HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(geometry.left),
-                        static_cast<HPDF_REAL>(geometry.baseline(l.line)), text.c_str());
+      HPDF_Page_ShowTextNextLine(page, text.c_str());
+      at = l.line;
     }
     HPDF_Page_EndText(page);
   }
