@@ -17,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,12 +127,19 @@ inline PdfInfo ReadPdfInfo(const std::filesystem::path& pdf) {
   CommandResult r = RunCommand({*FindProgram("pdfinfo"), "-f", "1", "-l", "1000000", pdf.string()});
   info.text = r.out + r.err;
   if (r.status != 0) return info;
-  std::smatch m;
-  if (std::regex_search(r.out, m, std::regex(R"(\nPages:\s+(\d+))"))) info.pages = std::stoi(m[1]);
-  std::regex size(R"(Page\s+\d+\s+size:\s+([\d.]+) x ([\d.]+) pts)");
-  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), size);
-       it != std::sregex_iterator(); ++it)
-    info.sizes.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  // "Pages:          3" and, for every page, "Page    1 size: 612 x 792 pts (letter)".
+  std::stringstream s(r.out);
+  for (std::string line; std::getline(s, line);) {
+    if (line.starts_with("Pages:")) info.pages = std::stoi(line.substr(6));
+    std::size_t size = line.find(" size: ");
+    if (line.starts_with("Page ") && size != std::string::npos) {
+      std::stringstream dims(line.substr(size + 7));
+      PageSize p;
+      std::string x;
+      dims >> p.width >> x >> p.height;
+      info.sizes.push_back(p);
+    }
+  }
   return info;
 }
 
@@ -172,6 +178,12 @@ inline std::string Unescape(std::string s) {
   return s;
 }
 
+// The number in the attribute `name` of an element's line, such as xMin="54.000000".
+inline double Attribute(const std::string& line, const std::string& name) {
+  std::size_t at = line.find(" " + name + "=\"");
+  return at == std::string::npos ? NAN : std::stod(line.substr(at + name.size() + 3));
+}
+
 inline int CodePoints(const std::string& s) {
   int n = 0;
   for (unsigned char c : s) n += (c & 0xC0) != 0x80;
@@ -189,24 +201,23 @@ inline ReadPdf ReadPages(const std::filesystem::path& pdf) {
     std::string text;
   };
   CommandResult r = RunCommand({*FindProgram("pdftotext"), "-bbox", pdf.string(), "-"});
-  std::regex page_re(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-  std::regex word_re(
-      R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*)</word>)re");
   std::vector<std::vector<Word>> pages;
   ReadPdf out;
   double width = 0, height = 0, pitch_sum = 0;
   int chars = 0;
   std::stringstream s(r.out);
   for (std::string line; std::getline(s, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, page_re)) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.starts_with("<page ")) {
       pages.emplace_back();
       out.pages.emplace_back();
-      width = std::stod(m[1]);
-      height = std::stod(m[2]);
-    } else if (std::regex_search(line, m, word_re) && !pages.empty()) {
-      double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
-      std::string text = detail::Unescape(m[5]);
+      width = detail::Attribute(line, "width");
+      height = detail::Attribute(line, "height");
+    } else if (line.starts_with("<word ") && line.ends_with("</word>") && !pages.empty()) {
+      double x0 = detail::Attribute(line, "xMin"), y0 = detail::Attribute(line, "yMin");
+      double x1 = detail::Attribute(line, "xMax"), y1 = detail::Attribute(line, "yMax");
+      std::size_t open = line.find('>') + 1;
+      std::string text = detail::Unescape(line.substr(open, line.size() - 7 - open));
       // Courier's box reaches 0.629 em above the baseline and 0.157 em below it.
       double baseline = y0 + (y1 - y0) * 0.629 / 0.786;
       pages.back().push_back({x0, baseline, text});
