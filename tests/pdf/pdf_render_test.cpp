@@ -335,6 +335,20 @@ TEST(PdfPages, APageLongerThanAPdfPageGoesOnOnTheNext) {
   EXPECT_NEAR(read.pages[1].top_baseline, read.pages[0].top_baseline, 0.05);
 }
 
+// More pages than one node of the PDF's page tree takes (32767), as the exams of a full
+// run need.
+TEST(PdfPages, ListingsOfManyThousandPages) {
+  SKIP_WITHOUT_POPPLER();
+  Lines l;
+  for (int i = 1; i <= 32800; ++i) l.push_back("1PAGE " + std::to_string(i));
+  ScratchDir dir;
+  fs::path pdf = Render(dir, CrLf(l));
+  EXPECT_EQ(testing::ReadPdfInfo(pdf).pages, 32800);
+  testing::CommandResult last = testing::RunCommand(
+      {*testing::FindProgram("pdftotext"), "-f", "32800", "-l", "32800", pdf.string(), "-"});
+  EXPECT_TRUE(last.out.starts_with("PAGE 32800\n")) << last.out;
+}
+
 TEST(PdfPages, OrientationFollowsTheWidestPrintedLine) {
   SKIP_WITHOUT_POPPLER();
   struct Case {
