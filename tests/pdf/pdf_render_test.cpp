@@ -368,6 +368,19 @@ TEST(PdfPages, OrientationFollowsTheWidestPrintedLine) {
   }
 }
 
+// Landscape widens to the widest line up to 264 columns; what lies beyond is not printed.
+TEST(PdfPages, LinesBeyondTheLastColumnAreCut) {
+  SKIP_WITHOUT_POPPLER();
+  std::string digits;
+  for (int c = 1; c <= 300; ++c) digits += static_cast<char>('0' + c % 10);
+  ScratchDir dir;
+  fs::path pdf = Render(dir, CrLf({" " + digits.substr(0, 200), " " + digits}));
+  testing::ReadPdf read = testing::ReadPages(pdf);
+  ASSERT_EQ(read.pages.size(), 1u);
+  EXPECT_EQ(read.pages[0].lines, (Lines{digits.substr(0, 200), digits.substr(0, kMaxColumns)}));
+  EXPECT_TRUE(read.pages[0].inside);
+}
+
 TEST(PdfPages, A4PaperPortraitAndLandscape) {
   SKIP_WITHOUT_POPPLER();
   ASSERT_EQ(MadeByMcexam().failure, "");

@@ -47,6 +47,11 @@ TEST(PdfTool, WritesThePdfNamedLikeTheListing) {
             "mcexam-pdf: " + (dir / "PHYS1.OUT.pdf").string() + ": 1 page, letter portrait\n");
   EXPECT_EQ(ReadFile(dir / "PHYS1.OUT"), kListing);
 
+  // The same listing gives the same bytes: the PDF carries no date or random identifier.
+  std::string first = ReadFile(dir / "PHYS1.OUT.pdf");
+  EXPECT_EQ(Tool({(dir / "PHYS1.OUT").string()}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "PHYS1.OUT.pdf"), first);
+
   EXPECT_EQ(DefaultPdfName("PHYS1.ANS"), "PHYS1.ANS.pdf");
   EXPECT_EQ(DefaultPdfName("FOR010"), "FOR010.pdf");
 }
