@@ -83,8 +83,8 @@ bool RenderPdf(const PageLayout& layout, const PageGeometry& geometry, const std
   }
   HPDF_Doc d = doc.get();
   HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  // The page tree gets a node for every 1000 pages: one node alone takes at most 8191
-  // pages, and the exams of a full run fill some 40000.
+  // The page tree gets a node for every 1000 pages: one node alone takes at most 32767
+  // pages, and the exams of a full run fill some 35000.
   HPDF_SetPagesConfiguration(d, 1000);
   HPDF_SetInfoAttr(d, HPDF_INFO_CREATOR, "mcexam-pdf");
   if (!title.empty()) HPDF_SetInfoAttr(d, HPDF_INFO_TITLE, title.c_str());
