@@ -2,7 +2,7 @@
 // must show the lines of one page of the printed listing, in their lines and columns, with
 // the page count, size and orientation the listing calls for.
 //
-// The listings checked are every tests/e2e/*/expected.OUT (a new end-to-end fixture is
+// The listings checked are every expected.OUT below tests/e2e (a new end-to-end fixture is
 // picked up by itself), the listings of the demonstration (proof, exams, pick-up note),
 // the deck listing of a faulty bank (both made by running mcexam), and listings built here
 // (a histogram, 132-column lines). Another listing is one more entry in Sources().
@@ -216,11 +216,12 @@ struct Source {
 std::vector<Source> Sources() {
   std::vector<Source> s;
   std::vector<fs::path> fixtures;
-  for (const auto& e : fs::directory_iterator(fs::path(MCEXAM_SOURCE_DIR) / "tests/e2e"))
-    if (fs::exists(e.path() / "expected.OUT")) fixtures.push_back(e.path() / "expected.OUT");
+  const fs::path e2e = fs::path(MCEXAM_SOURCE_DIR) / "tests/e2e";
+  for (const auto& e : fs::recursive_directory_iterator(e2e))
+    if (e.path().filename() == "expected.OUT") fixtures.push_back(e.path());
   std::sort(fixtures.begin(), fixtures.end());
   for (const fs::path& p : fixtures) {
-    std::string name = "e2e_" + p.parent_path().filename().string();
+    std::string name = "e2e_" + fs::relative(p.parent_path(), e2e).string();
     std::replace_if(
         name.begin(), name.end(),
         [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
