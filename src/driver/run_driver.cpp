@@ -2,6 +2,7 @@
 #include "driver/run_driver.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "SEXAM/exam_printing.h"
@@ -121,10 +122,10 @@ void RunDriver(Run& run) {
   RunJob(run);
 }
 
-int RunProgram(Run& run) {
+int RunToExitStatus(Run& run, const std::function<void()>& job) {
   int status = exit_status::kOk;
   try {
-    if (!WriteProgramInfo(run)) RunDriver(run);
+    job();
   } catch (const RunEnded& e) {
     status = e.status;
   } catch (const std::exception& e) {
@@ -141,6 +142,12 @@ int RunProgram(Run& run) {
     if (status == exit_status::kOk) status = e.status;
   }
   return status;
+}
+
+int RunProgram(Run& run) {
+  return RunToExitStatus(run, [&run] {
+    if (!WriteProgramInfo(run)) RunDriver(run);
+  });
 }
 
 }  // namespace mcexam
