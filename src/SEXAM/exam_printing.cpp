@@ -24,6 +24,29 @@ namespace {
 
 constexpr int kOutput = 2000;
 constexpr int kLine = 80;
+
+// Page geometry, in the lines NLINE counts.
+// Every page begins with the code line and an empty line.
+constexpr int kHeaderLines = 2;
+// A question whose estimated length would reach this line starts a new page.
+constexpr int kPageLines = 62;
+// A version of a bank of at most kSharedPageQuestions questions shares the page with the
+// version before when that one ended by line kSharedPageLastLine.
+constexpr int kSharedPageQuestions = 3;
+constexpr int kSharedPageLastLine = 38;
+// A version sharing a page begins after kSharedPageSpan - 2 x NLINE empty lines, NLINE
+// being the lines the version before it took: when both are as long, the second ends
+// around line 78 of the sheet.
+constexpr int kSharedPageSpan = 78;
+// The notice box of the master copy starts a new page unless kNoticeRoom more lines stay
+// below this line.
+constexpr int kNoticePageEnd = 81;
+constexpr int kNoticeRoom = 7;
+// Empty lines between the exam header and the first question.
+constexpr int kLinesBeforeQuestions = 5;
+// The line count after a question wraps around once it reaches this many lines.
+constexpr int kLineCountWrap = 83;
+
 constexpr char EJECT = '\f';
 constexpr std::string_view NAL[kOptions] = {"(1) ", "(2) ", "(3) ", "(4) ", "(5) "};
 
@@ -40,7 +63,7 @@ void EmptyLine(Records& io) { io.write_record(12, std::string_view()); }
 // A new page: the form feed, the code line and an empty line.
 void NewPage(Run& run) {
   static const Layout& kPage = layout("(A1,/,9X,I5,60X,I5,/)");
-  run.tab.NLINE = 2;
+  run.tab.NLINE = kHeaderLines;
   run.rec.write(12, kPage, EJECT, run.tab.ICODE, run.tab.ICODE);
 }
 
@@ -138,9 +161,9 @@ void PrintExams(Run& run, int NV, int NQ) {
     int number = IEX;
     ExamCode(number, t.ICODE, 1);
 
-    if (IEX > 1 && NQ <= 3 && t.NLINE <= 38) {
+    if (IEX > 1 && NQ <= kSharedPageQuestions && t.NLINE <= kSharedPageLastLine) {
       // A short version shares the page with the one before.
-      int empty = 78 - 2 * t.NLINE;
+      int empty = kSharedPageSpan - 2 * t.NLINE;
       for (int i = 1; i <= empty; ++i) {
         EmptyLine(io);
         t.NLINE += 1;
@@ -153,7 +176,7 @@ void PrintExams(Run& run, int NV, int NQ) {
     PrintText(run, t.INPUT.view(), 1, t.QLOC(1, 1) - 1, 0);
 
     if (t.JMODE == 1) {
-      if (t.NLINE + 7 >= 81) NewPage(run);
+      if (t.NLINE + kNoticeRoom >= kNoticePageEnd) NewPage(run);
       Text<80> CAOUT1;
       PrintText(run, DOLLAR, 1, 80, 0);
       CAOUT1 = kNotice1;
@@ -163,8 +186,8 @@ void PrintExams(Run& run, int NV, int NQ) {
       PrintText(run, DOLLAR, 1, 80, 0);
     }
 
-    for (int i = 1; i <= 5; ++i) EmptyLine(io);
-    t.NLINE += 5;
+    for (int i = 1; i <= kLinesBeforeQuestions; ++i) EmptyLine(io);
+    t.NLINE += kLinesBeforeQuestions;
 
     int count = t.JMODE == 0 ? t.NQE : NQ;
     for (int I = 1; I <= count; ++I) {
@@ -174,7 +197,7 @@ void PrintExams(Run& run, int NV, int NQ) {
       // of its option 5 in the bank.
       float span = static_cast<float>(t.ALOC(2, 5, q) - t.QLOC(1, q));
       int e = static_cast<int>(span * 2.0f / 80.0f + 1.0f);
-      if (t.NLINE + e >= 62) NewPage(run);
+      if (t.NLINE + e >= kPageLines) NewPage(run);
 
       PrintText(run, t.INPUT.view(), t.QLOC(1, q), t.QLOC(2, q), I);
       EmptyLine(io);
@@ -184,7 +207,7 @@ void PrintExams(Run& run, int NV, int NQ) {
       PrintText(run, OUTPUT.view(), 1, used, 0);
 
       t.NLINE += 2;
-      if (t.NLINE >= 83) t.NLINE -= 83;
+      if (t.NLINE >= kLineCountWrap) t.NLINE -= kLineCountWrap;
       EmptyLine(io);
     }
     EmptyLine(io);
