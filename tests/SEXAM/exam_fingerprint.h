@@ -112,6 +112,15 @@ class Fnv1a {
     add(static_cast<std::int32_t>(bytes.size()));
     add(bytes);
   }
+  // A file as a section of its own, read in pieces.
+  void file_section(std::string_view name, const std::filesystem::path& p) {
+    add(name);
+    add(static_cast<std::int32_t>(std::filesystem::file_size(p)));
+    std::ifstream in(p, std::ios::binary);
+    std::vector<char> piece(1 << 16);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+      add(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+  }
   std::uint64_t value() const { return h_; }
 
  private:
@@ -136,7 +145,8 @@ inline std::string FileBytes(const std::filesystem::path& p) {
 // 1. the question order and the option orders of versions 1 to 3124, as grading rebuilds
 //    them;
 // 2. the answer-key file of an exam job printing all 3124 versions;
-// 3. the listing of an exam job printing the first three versions.
+// 3. the listing of an exam job printing the first three versions;
+// 4. the listing of the job of step 2, all 3124 versions of it.
 inline std::uint64_t ExamFingerprint(const std::filesystem::path& dir) {
   {
     std::ofstream bank(dir / "F.QUE", std::ios::binary);
@@ -170,11 +180,14 @@ inline std::uint64_t ExamFingerprint(const std::filesystem::path& dir) {
   };
   exam_job(kVersions);
   h.section("answer keys", FileBytes(dir / "F.ANS"));
+  std::filesystem::rename(dir / "F.OUT", dir / "F-ALL.OUT");
   exam_job(kListedVersions);
   h.section("listing", FileBytes(dir / "F.OUT"));
+  h.file_section("listing of every version", dir / "F-ALL.OUT");
 
   std::filesystem::remove(dir / "F.ANS");
   std::filesystem::remove(dir / "F.OUT");
+  std::filesystem::remove(dir / "F-ALL.OUT");
   return h.value();
 }
 

@@ -10,7 +10,7 @@
 namespace mcexam {
 namespace {
 
-constexpr std::uint64_t kKept = 0xa265b95e89c23703ull;
+constexpr std::uint64_t kKept = 0x83ced5355b0277e5ull;
 
 TEST(ExamFingerprint, IsTheValueKeptInTheRepository) {
   testing::ScratchDir dir;
