@@ -5,11 +5,20 @@
 // lines and the questions, each question's cards line for line and its options reflowed
 // as a paragraph, and ends with its answer key. A question that would not fit on the rest
 // of the page by a rough estimate starts a new page.
+//
+// The printed lines of the exam header, of each question's text and of each question's
+// options in each of their orders are formatted the first time they are printed and kept
+// for the other versions of the same call; the page breaks between them are decided as
+// they are printed.
 #include "SEXAM/exam_printing.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "SEXAM/answer_keys.h"
 #include "SEXAM/question_bank.h"
@@ -66,6 +75,131 @@ void NewPage(Run& run) {
   run.tab.NLINE = kHeaderLines;
   run.rec.write(12, kPage, EJECT, run.tab.ICODE, run.tab.ICODE);
 }
+
+// The orders of five options numbered 0 to 119 in lexicographic order, found by their
+// first four options (three bits each, the fifth being the one left); kNoOrder for four
+// options that do not begin an order.
+constexpr std::uint8_t kNoOrder = 255;
+constexpr std::array<std::uint8_t, 4096> kOrderRanks = [] {
+  std::array<std::uint8_t, 4096> ranks{};
+  ranks.fill(kNoOrder);
+  std::uint8_t rank = 0;
+  for (int a = 1; a <= 5; ++a)
+    for (int b = 1; b <= 5; ++b)
+      for (int c = 1; c <= 5; ++c)
+        for (int d = 1; d <= 5; ++d) {
+          if (a == b || a == c || a == d || b == c || b == d || c == d) continue;
+          ranks[static_cast<std::size_t>(((a * 8 + b) * 8 + c) * 8 + d)] = rank++;
+        }
+  return ranks;
+}();
+
+// The number 0..119 of the order AV(1..5, q); -1 when it is not an order of 1 to 5.
+int OrderRank(const ExamVersion& ver, int q) {
+  int a[kOptions];
+  for (int k = 1; k <= kOptions; ++k) {
+    a[k - 1] = ver.AV(k, q);
+    if (a[k - 1] < 1 || a[k - 1] > kOptions) return -1;
+  }
+  int rank = kOrderRanks[static_cast<std::size_t>(((a[0] * 8 + a[1]) * 8 + a[2]) * 8 + a[3])];
+  if (rank == kNoOrder || a[4] != 15 - a[0] - a[1] - a[2] - a[3]) return -1;
+  return rank;
+}
+
+// The printed lines of the exam header and of the questions, formatted the first time they
+// are printed and kept for the rest of one PrintExams call.
+//
+// Printing a kept block is the same as printing its text again. What PrintText writes and
+// adds to NLINE depends only on the text, the number in front of it, JMODE, SGLSPC and the
+// weight and right answers of question IQ; never on NLINE, to which it only adds. It prints
+// its text one line of 80 at a time, each line on its own, with the number in front of the
+// first line only; so the lines after the first print the same under any number. Within one
+// PrintExams call the bank, the tables and the switches stay as they are. Hence the exam
+// header depends on nothing that changes; a question's first line on its bank number q (IQ
+// is q while it prints) and its exam number I, the lines after it on q alone; and its
+// options, printed without a number, on the block LayOutOptions lays out, which is made
+// from q's stored options in the order AV(.,q) and nothing else: one block for each of the
+// 120 orders.
+class PrintedBlocks {
+ public:
+  PrintedBlocks()
+      : first_lines_(static_cast<std::size_t>(kMaxQuestions * kMaxQuestions)),
+        later_lines_(static_cast<std::size_t>(kMaxQuestions)),
+        options_(static_cast<std::size_t>(kMaxQuestions * kOrders)) {}
+
+  // The cards before the first question.
+  void PrintHeader(Run& run) {
+    const ExamTables& t = run.tab;
+    if (!header_) header_ = format_.Format(run, t.INPUT.view(), 1, t.QLOC(1, 1) - 1, 0, kept_);
+    kept_.print(run, *header_);
+  }
+
+  // The text of bank question q (run.tab.IQ) as exam question I.
+  void PrintQuestion(Run& run, int q, int I) {
+    const ExamTables& t = run.tab;
+    int J1 = t.QLOC(1, q), J2 = t.QLOC(2, q);
+    if (!Known(q, I)) {
+      PrintText(run, t.INPUT.view(), J1, J2, I);
+      return;
+    }
+    int first_end = std::min(J2, J1 + kLine - 1);
+    Block& first = FirstLine(q, I);
+    if (!first) first = format_.Format(run, t.INPUT.view(), J1, first_end, I, kept_);
+    Block& later = LaterLines(q);
+    if (!later) later = format_.Format(run, t.INPUT.view(), first_end + 1, J2, 0, kept_);
+    kept_.print(run, *first);
+    kept_.print(run, *later);
+  }
+
+  // The options of bank question q in the order of run.ver, laid out in OUTPUT when they
+  // have not been printed in that order before (which ends the run when they do not fit).
+  void PrintOptions(Run& run, int q, Table<char, kOutput>& OUTPUT) {
+    int rank = Known(q, 1) ? OrderRank(run.ver, q) : -1;
+    if (rank < 0) {
+      int used = LayOutOptions(run, q, OUTPUT);
+      PrintText(run, OUTPUT.view(), 1, used, 0);
+      return;
+    }
+    Block& block = Options(q, rank);
+    if (!block) {
+      int used = LayOutOptions(run, q, OUTPUT);
+      block = format_.Format(run, OUTPUT.view(), 1, used, 0, kept_);
+    }
+    kept_.print(run, *block);
+  }
+
+  // Starts bringing the kept blocks of bank question q as exam question I into the
+  // processor's cache, so that they are there when printed after the question before.
+  void Prefetch(const Run& run, int q, int I) {
+    if (!Known(q, I)) return;
+    for (const Block* b : {&FirstLine(q, I), &LaterLines(q)})
+      if (*b) kept_.prefetch(**b);
+    int rank = OrderRank(run.ver, q);
+    if (rank >= 0 && Options(q, rank)) kept_.prefetch(*Options(q, rank));
+  }
+
+ private:
+  static constexpr int kOrders = 120;  // orders of five options
+  using Block = std::optional<KeptRecords::Block>;
+
+  static bool Known(int q, int I) {
+    return q >= 1 && q <= kMaxQuestions && I >= 1 && I <= kMaxQuestions;
+  }
+  Block& FirstLine(int q, int I) {
+    return first_lines_[static_cast<std::size_t>((q - 1) * kMaxQuestions + (I - 1))];
+  }
+  Block& LaterLines(int q) { return later_lines_[static_cast<std::size_t>(q - 1)]; }
+  Block& Options(int q, int rank) {
+    return options_[static_cast<std::size_t>((q - 1) * kOrders + rank)];
+  }
+
+  TextFormatter format_;
+  KeptRecords kept_;
+  Block header_;
+  std::vector<Block> first_lines_;  // by bank number, then exam number
+  std::vector<Block> later_lines_;  // by bank number
+  std::vector<Block> options_;      // by bank number, then OrderRank
+};
 
 }  // namespace
 
@@ -156,6 +290,7 @@ void PrintExams(Run& run, int NV, int NQ) {
   t.NLINE = 0;
   if (NV > 0) WriteKeyHeading(run);
   Table<char, kOutput> OUTPUT;
+  PrintedBlocks blocks;
   for (int IEX = 1; IEX <= copies; ++IEX) {
     MakeVersion(run, NQ, NV);
     int number = IEX;
@@ -173,7 +308,7 @@ void PrintExams(Run& run, int NV, int NQ) {
       NewPage(run);
     }
 
-    PrintText(run, t.INPUT.view(), 1, t.QLOC(1, 1) - 1, 0);
+    blocks.PrintHeader(run);
 
     if (t.JMODE == 1) {
       if (t.NLINE + kNoticeRoom >= kNoticePageEnd) NewPage(run);
@@ -199,12 +334,12 @@ void PrintExams(Run& run, int NV, int NQ) {
       int e = static_cast<int>(span * 2.0f / 80.0f + 1.0f);
       if (t.NLINE + e >= kPageLines) NewPage(run);
 
-      PrintText(run, t.INPUT.view(), t.QLOC(1, q), t.QLOC(2, q), I);
+      if (I < count) blocks.Prefetch(run, run.ver.QV(I + 1), I + 1);
+      blocks.PrintQuestion(run, q, I);
       EmptyLine(io);
       t.NLINE += 1;
 
-      int used = LayOutOptions(run, q, OUTPUT);
-      PrintText(run, OUTPUT.view(), 1, used, 0);
+      blocks.PrintOptions(run, q, OUTPUT);
 
       t.NLINE += 2;
       if (t.NLINE >= kLineCountWrap) t.NLINE -= kLineCountWrap;
