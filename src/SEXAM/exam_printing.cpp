@@ -168,16 +168,6 @@ class PrintedBlocks {
     kept_.print(run, *block);
   }
 
-  // Starts bringing the kept blocks of bank question q as exam question I into the
-  // processor's cache, so that they are there when printed after the question before.
-  void Prefetch(const Run& run, int q, int I) {
-    if (!Known(q, I)) return;
-    for (const Block* b : {&FirstLine(q, I), &LaterLines(q)})
-      if (*b) kept_.prefetch(**b);
-    int rank = OrderRank(run.ver, q);
-    if (rank >= 0 && Options(q, rank)) kept_.prefetch(*Options(q, rank));
-  }
-
  private:
   static constexpr int kOrders = 120;  // orders of five options
   using Block = std::optional<KeptRecords::Block>;
@@ -334,7 +324,6 @@ void PrintExams(Run& run, int NV, int NQ) {
       int e = static_cast<int>(span * 2.0f / 80.0f + 1.0f);
       if (t.NLINE + e >= kPageLines) NewPage(run);
 
-      if (I < count) blocks.Prefetch(run, run.ver.QV(I + 1), I + 1);
       blocks.PrintQuestion(run, q, I);
       EmptyLine(io);
       t.NLINE += 1;

@@ -207,8 +207,12 @@ void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
 }
 
 void KeptRecords::append(std::string_view record) {
-  text_.append(record);
-  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  auto [it, added] = ids_.try_emplace(std::string(record), static_cast<std::uint32_t>(ids_.size()));
+  if (added) {
+    text_.append(record);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  }
+  order_.push_back(it->second);
 }
 
 void KeptRecords::print(Run& run, const Block& b) const {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "records/records.h"
@@ -27,36 +28,38 @@ inline void PrintText(Run& run, std::string_view TEXT, int J1, int J2, int NUM) 
   PrintText(run, Span1<const char>(TEXT.data(), static_cast<int>(TEXT.size())), J1, J2, NUM);
 }
 
-// Records formatted once and kept to be printed again, back to back in one store: the
-// blocks of many PrintText calls.
+// Records formatted once and kept to be printed again: the blocks of many PrintText calls,
+// one after another. A full run prints few different records (the same option line under
+// many orders, the same empty and script lines), so each different record is kept once and
+// the blocks list which record comes where: what is kept stays small enough for the
+// processor's cache.
 class KeptRecords {
  public:
   // The records of one PrintText call, and the lines that call adds to NLINE.
   struct Block {
-    std::uint32_t first = 0;  // index of its first record in the store
+    std::uint32_t first = 0;  // its first record, counted over all records appended
     std::uint32_t count = 0;  // records
     int lines = 0;
   };
 
+  // Adds a record after the last one.
   void append(std::string_view record);
-  std::uint32_t size() const { return static_cast<std::uint32_t>(ends_.size() - 1); }
-  // Record i (0-based) of the store.
+  // Records appended so far.
+  std::uint32_t size() const { return static_cast<std::uint32_t>(order_.size()); }
+  // Record i (0-based) of those appended.
   std::string_view record(std::uint32_t i) const {
-    return std::string_view(text_).substr(ends_[i], ends_[i + 1] - ends_[i]);
-  }
-  // Asks the processor to bring the block's records into its cache ahead of printing them.
-  void prefetch(const Block& b) const {
-    if (b.count == 0) return;
-    for (std::size_t at = ends_[b.first]; at < ends_[b.first + b.count]; at += 64)
-      __builtin_prefetch(text_.data() + at);
+    std::uint32_t id = order_[i];
+    return std::string_view(text_).substr(ends_[id], ends_[id + 1] - ends_[id]);
   }
   // Prints the block's records on unit 12 and adds its lines to NLINE, as the PrintText
   // call it was formatted from would.
   void print(Run& run, const Block& b) const;
 
  private:
-  std::string text_;                    // the records' characters back to back
-  std::vector<std::uint32_t> ends_{0};  // record i is text_[ends_[i], ends_[i + 1])
+  std::string text_;                    // the different records back to back
+  std::vector<std::uint32_t> ends_{0};  // record id is text_[ends_[id], ends_[id + 1])
+  std::unordered_map<std::string, std::uint32_t> ids_;  // the id of each different record
+  std::vector<std::uint32_t> order_;                    // the id of each record appended
 };
 
 // Formats what PrintText prints without printing it, through a record layer of its own.

@@ -195,6 +195,23 @@ TEST(PrintText, PrintsEachLineOnItsOwn) {
   }
 }
 
+// Records equal to one kept before share its characters; every block still prints its
+// own records in its own order.
+TEST(KeptRecords, BlocksThatShareRecordsPrintTheirOwn) {
+  KeptRecords kept;
+  for (const char* r : {"     A", "", "     B"}) kept.append(r);
+  KeptRecords::Block first{0, 3, 3};
+  for (const char* r : {"     B", "     A", "     A", "", "     C"}) kept.append(r);
+  KeptRecords::Block second{3, 5, 4};
+  EXPECT_EQ(kept.size(), 8u);
+  EXPECT_EQ(kept.record(5), "     A");
+  Printer p;
+  kept.print(*p.run, second);
+  kept.print(*p.run, first);
+  EXPECT_EQ(p.out(), (Listing{"     B", "     A", "     A", "", "     C", "     A", "", "     B"}));
+  EXPECT_EQ(p.run->tab.NLINE, 7);
+}
+
 // Formatted records printed later, once or again, are what printing the text gives: the
 // same bytes and the same lines added to NLINE, in every job mode and spacing.
 TEST(TextFormatter, FormatsWhatPrintTextPrints) {
