@@ -138,7 +138,7 @@ class PrintedBlocks {
   void PrintQuestion(Run& run, int q, int I) {
     const ExamTables& t = run.tab;
     int J1 = t.QLOC(1, q), J2 = t.QLOC(2, q);
-    if (!Known(q, I)) {
+    if (!WithinTables(q, I)) {
       PrintText(run, t.INPUT.view(), J1, J2, I);
       return;
     }
@@ -154,7 +154,7 @@ class PrintedBlocks {
   // The options of bank question q in the order of run.ver, laid out in OUTPUT when they
   // have not been printed in that order before (which ends the run when they do not fit).
   void PrintOptions(Run& run, int q, Table<char, kOutput>& OUTPUT) {
-    int rank = Known(q, 1) ? OrderRank(run.ver, q) : -1;
+    int rank = WithinTables(q, 1) ? OrderRank(run.ver, q) : -1;
     if (rank < 0) {
       int used = LayOutOptions(run, q, OUTPUT);
       PrintText(run, OUTPUT.view(), 1, used, 0);
@@ -172,7 +172,9 @@ class PrintedBlocks {
   static constexpr int kOrders = 120;  // orders of five options
   using Block = std::optional<KeptRecords::Block>;
 
-  static bool Known(int q, int I) {
+  // Whether bank question q as exam question I has its place in the tables of kept blocks
+  // (always so for a version that MakeVersion made).
+  static bool WithinTables(int q, int I) {
     return q >= 1 && q <= kMaxQuestions && I >= 1 && I <= kMaxQuestions;
   }
   Block& FirstLine(int q, int I) {
