@@ -24,6 +24,7 @@
 #include "SEXAM/question_bank.h"
 #include "SEXAM/text_printer.h"
 #include "records/records.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 #include "versions/version_order.h"
 
@@ -67,13 +68,13 @@ constexpr std::string_view kNotice2 =
     "$  NONE OF THE ANSWERS IS CORRECT; A 6 MEANS THE QUESTION IS INVALID.          $";
 
 // The layout "(80A1)" with no values: a record without characters, written as such.
-void EmptyLine(Records& io) { io.write_record(12, std::string_view()); }
+void EmptyLine(Records& io) { io.write_record(unit::kListing, std::string_view()); }
 
 // A new page: the form feed, the code line and an empty line.
 void NewPage(Run& run) {
   static const Layout& kPage = layout("(A1,/,9X,I5,60X,I5,/)");
   run.tab.NLINE = kHeaderLines;
-  run.rec.write(12, kPage, EJECT, run.tab.ICODE, run.tab.ICODE);
+  run.rec.write(unit::kListing, kPage, EJECT, run.tab.ICODE, run.tab.ICODE);
 }
 
 // The orders of five options numbered 0 to 119 in lexicographic order, found by their
@@ -209,7 +210,8 @@ int LayOutOptions(Run& run, int q, Table<char, 2000>& OUTPUT) {
   blank_line(0);
   auto too_long = [&] {
     PrintText(run, OUTPUT.view(), 1, b, 0);
-    run.rec.write(12, "(' THE ANSWER TO THE ABOVE QUESTION EXCEEDS THE 2000 ','CHARACTER LIMIT')");
+    run.rec.write(unit::kListing,
+                  "(' THE ANSWER TO THE ABOVE QUESTION EXCEEDS THE 2000 ','CHARACTER LIMIT')");
     run.rec.end_run(exit_status::kFailed);
   };
   auto new_line = [&] {
@@ -295,7 +297,7 @@ void PrintExams(Run& run, int NV, int NQ) {
         EmptyLine(io);
         t.NLINE += 1;
       }
-      io.write(12, "(9X,I5,60X,I5)", t.ICODE, t.ICODE);
+      io.write(unit::kListing, "(9X,I5,60X,I5)", t.ICODE, t.ICODE);
     } else {
       NewPage(run);
     }

@@ -21,6 +21,7 @@
 #endif
 
 #include "records/records.h"
+#include "tables/units.h"
 
 namespace mcexam {
 
@@ -202,8 +203,9 @@ void PrintLines(const ExamTables& t, Span1<const char> TEXT, int J1, int J2, int
 
 void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
   Records& io = run.rec;
-  PrintLines(run.tab, TEXT, J1, J2, NUM, run.tab.NLINE,
-             [&io](const Layout& lay, const auto&... items) { io.write(12, lay, items...); });
+  PrintLines(
+      run.tab, TEXT, J1, J2, NUM, run.tab.NLINE,
+      [&io](const Layout& lay, const auto&... items) { io.write(unit::kListing, lay, items...); });
 }
 
 void KeptRecords::append(std::string_view record) {
@@ -217,7 +219,8 @@ void KeptRecords::append(std::string_view record) {
 
 void KeptRecords::print(Run& run, const Block& b) const {
   Records& io = run.rec;
-  for (std::uint32_t i = b.first; i < b.first + b.count; ++i) io.write_record(12, record(i));
+  for (std::uint32_t i = b.first; i < b.first + b.count; ++i)
+    io.write_record(unit::kListing, record(i));
   run.tab.NLINE += b.lines;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "tables/exam_tables.h"
+#include "tables/units.h"
 #include "versions/random.h"
 
 namespace mcexam {
@@ -45,7 +46,7 @@ int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, i
   };
   int M = J - 1;
   if (M > kMaxOrdered) {
-    rec.write(12, "(' TLOC, NMAXD.GT.4096',I12)", M);
+    rec.write(unit::kListing, "(' TLOC, NMAXD.GT.4096',I12)", M);
     rec.end_run(exit_status::kFailed);
   }
   const int* knew = key(J);
