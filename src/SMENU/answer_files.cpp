@@ -129,11 +129,11 @@ bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::in
   bool converted = false;
   if (Ext(a, "OIR", "oir") || Ext(a, "DSA", "dsa")) {
     Text<64> raw = a.name;
-    MSOPEN(run, unit::kReaderFile, raw, "OLD");
+    MSOPEN(io, unit::kReaderFile, raw, OpenStatus::Old);
     item4 = Renamed(a, ".SAN");
     a = SplitAnswerItem(item4);
     Text<64> san = a.name;
-    MSOPEN(run, unit::kConvertedSheets, san, "UNKNOWN");
+    MSOPEN(io, unit::kConvertedSheets, san, OpenStatus::Unknown);
     IANSF = 3;
     io.write(unit::kConvertedSheets, "(8I7)", IX, IY, NEXAM, NQ, 0, IALPHA, NDBLSP, 3);
     FilterAnswerRecords(run, a.code);
@@ -142,13 +142,13 @@ bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::in
     converted = true;
   }
   Text<64> sheets = a.name;
-  MSOPEN(run, unit::kAnswerSheets, sheets, converted ? "UNKNOWN" : "OLD");
+  MSOPEN(io, unit::kAnswerSheets, sheets, converted ? OpenStatus::Unknown : OpenStatus::Old);
   Text<64> grades = item5;
-  MSOPEN(run, unit::kGradeFile, grades, "UNKNOWN");
+  MSOPEN(io, unit::kGradeFile, grades, OpenStatus::Unknown);
   Text<64> work = "GTEMP.GRA";
-  MSOPEN(run, unit::kWorkFile, work, "UNKNOWN");
+  MSOPEN(io, unit::kWorkFile, work, OpenStatus::Unknown);
   Text<64> items = "PHYSICS.FIL";
-  MSOPEN(run, unit::kItemFile, items, "APPEND");
+  MSOPEN(io, unit::kItemFile, items, OpenStatus::Append);
   return true;
 }
 

@@ -85,9 +85,9 @@ void StartUp(Run& run, Menu& m) {
   run.tab.WT.fill(1.0f);
   run.par.IANSF = 4;
   Text<40> name;
-  if (CountArgs(run) >= 2) {
+  if (CountArgs(run.args) >= 2) {
     std::int16_t len = 0;
-    GetArgWord(run, 1, name, len);
+    GetArgWord(run.args, 1, name, len);
   }
   std::string base = BaseName(name);
   // No name, or one that gives no base name: ask (again).
@@ -329,9 +329,9 @@ bool Accept(Run& run, Menu& m) {
       return false;
   }
   Text<64> answer_keys = m.FND(2);
-  MSOPEN(run, unit::kAnswerKeys, answer_keys, "UNKNOWN");
+  MSOPEN(io, unit::kAnswerKeys, answer_keys, OpenStatus::Unknown);
   Text<64> listing = m.FND(3);
-  MSOPEN(run, unit::kListing, listing, "UNKNOWN");
+  MSOPEN(io, unit::kListing, listing, OpenStatus::Unknown);
   ApplyDuplicateAnswers(run, m.FND(12));
   run.tab.IALPHA = m.FND(8)(1) == 'Y' ? 1 : 0;
   run.tab.SGLSPC = m.FND(11)(1) == 'S' ? 'Y' : 'N';

@@ -61,7 +61,7 @@ constexpr std::string_view kUsage[] = {
 std::string_view ProgramVersion() { return MCEXAM_VERSION; }
 
 bool WriteProgramInfo(Run& run) {
-  std::string_view first = ArgWord(run, 1);
+  std::string_view first = ArgWord(run.args, 1);
   if (first == "--help") {
     for (std::string_view line : kUsage) run.rec.write_record(kScreen, line);
     return true;
