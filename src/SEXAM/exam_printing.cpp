@@ -286,7 +286,7 @@ void PrintExams(Run& run, int NV, int NQ) {
   Table<char, kOutput> OUTPUT;
   PrintedBlocks blocks;
   for (int IEX = 1; IEX <= copies; ++IEX) {
-    MakeVersion(run, NQ, NV);
+    MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, NV);
     int number = IEX;
     ExamCode(number, t.ICODE, 1);
 

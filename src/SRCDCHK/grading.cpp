@@ -19,7 +19,7 @@ namespace {
 
 // Builds version e into run.ver and writes its line of the correct-answer table.
 void GenerateVersion(Run& run, int e, int NQ) {
-  MakeVersion(run, NQ, 1);
+  MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, 1);
   Table<int, kMaxQuestions> OUTPUT;
   CorrectMarks(run, NQ, OUTPUT);
   int number = e;

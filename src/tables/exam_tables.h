@@ -57,4 +57,10 @@ struct ExamTables {
   void SetRunStartValues();
 };
 
+// One exam version: the question order and the option order of every bank question.
+struct ExamVersion {
+  Table<int, kMaxQuestions> QV;             // QV(p): bank number at position p
+  Table2<int, kOptions, kMaxQuestions> AV;  // AV(k, q): bank option printed as option k
+};
+
 }  // namespace mcexam

@@ -104,7 +104,7 @@ inline std::uint64_t ExamFingerprint(const std::filesystem::path& dir) {
   Fnv1a h;
   RanSet(run.rng, kIX, kIY);
   for (int v = 1; v <= kVersions; ++v) {
-    MakeVersion(run, kQuestions, kVersions);
+    MakeVersion(run.rng, run.tab, run.rec, run.ver, kQuestions, kVersions);
     for (int p = 1; p <= kQuestions; ++p) h.add(run.ver.QV(p));
     for (int q = 1; q <= kQuestions; ++q)
       for (int k = 1; k <= kOptions; ++k) h.add(run.ver.AV(k, q));
