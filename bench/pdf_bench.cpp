@@ -31,7 +31,6 @@ namespace {
 constexpr int kVersions = 3124;
 constexpr int kQuestions = 74;
 
-
 // The listing of all versions in a scratch directory, and the PDF beside it.
 struct Listing {
   Listing() {
@@ -56,7 +55,7 @@ struct Listing {
     run.rec.open(12, "P.OUT", OpenStatus::Unknown, true);
     LoadQuestionBank(run, kQuestions);
     RanSet(run.rng, 19999, 9999);
-    run.tab.JMODE = 0;
+    run.tab.JMODE = JobMode::Exams;
     PrintExams(run, kVersions, kQuestions);
     run.rec.close_all();
   }

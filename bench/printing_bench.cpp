@@ -89,7 +89,7 @@ struct Setup {
   void print_all() {
     open_outputs();
     RanSet(run->rng, fingerprint::kIX, fingerprint::kIY);
-    run->tab.JMODE = 0;
+    run->tab.JMODE = JobMode::Exams;
     PrintExams(*run, kVersions, kQuestions);
     close_outputs();
   }

@@ -304,7 +304,7 @@ void PrintExams(Run& run, int NV, int NQ) {
 
     blocks.PrintHeader(run);
 
-    if (t.JMODE == 1) {
+    if (t.JMODE == JobMode::GradingMaster) {
       if (t.NLINE + kNoticeRoom >= kNoticePageEnd) NewPage(run);
       Text<80> CAOUT1;
       PrintText(run, DOLLAR, 1, 80, 0);
@@ -318,7 +318,7 @@ void PrintExams(Run& run, int NV, int NQ) {
     for (int i = 1; i <= kLinesBeforeQuestions; ++i) EmptyLine(io);
     t.NLINE += kLinesBeforeQuestions;
 
-    int count = t.JMODE == 0 ? t.NQE : NQ;
+    int count = t.JMODE == JobMode::Exams ? t.NQE : NQ;
     for (int I = 1; I <= count; ++I) {
       int q = run.ver.QV(I);
       t.IQ = q;
@@ -340,7 +340,7 @@ void PrintExams(Run& run, int NV, int NQ) {
     }
     EmptyLine(io);
 
-    if (t.JMODE != 1) WriteAnswerKey(run, IEX, NV, NQ);
+    if (t.JMODE != JobMode::GradingMaster) WriteAnswerKey(run, IEX, NV, NQ);
   }
 }
 

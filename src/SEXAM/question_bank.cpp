@@ -318,7 +318,7 @@ class Loader {
                 ints(std::span<const int>(card.data(), static_cast<std::size_t>(found))));
     }
     t_.NLINE = 1;
-    t_.JMODE = -10;
+    t_.JMODE = JobMode::DeckListing;
     io_.write(unit::kListing, "('1BELOW IS A LIST OF THE INPUT DECK:')");
     for (int c = 1; c <= cards_; ++c) PrintText(run_, t_.INPUT.view(), CardStart(c), kW * c, c);
     io_.write_free(unit::kMessages, " THERE IS AN ERROR IN THE QUESTION FILE");

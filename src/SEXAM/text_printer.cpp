@@ -169,7 +169,7 @@ void PrintLines(const ExamTables& t, Span1<const char> TEXT, int J1, int J2, int
 
     if (!first_line || NUM == 0) {
       write(kPlain, chars(RLINE));
-    } else if (t.JMODE == 1) {
+    } else if (t.JMODE == JobMode::GradingMaster) {
       int q = t.IQ;
       if (t.WT(q) != 1.0f) write(kMasterWeight, t.WT(q));
       if (t.DRANS(q) != -1) {
@@ -177,7 +177,7 @@ void PrintLines(const ExamTables& t, Span1<const char> TEXT, int J1, int J2, int
       } else {
         write(kMaster, NUM, t.RANS(q), chars(RLINE));
       }
-    } else if (t.JMODE == -10) {
+    } else if (t.JMODE == JobMode::DeckListing) {
       write(kNumbered, NUM, chars(RLINE));
     } else {
       int q = t.IQ;

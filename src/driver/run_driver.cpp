@@ -19,7 +19,7 @@ namespace mcexam {
 namespace {
 
 void ExamJob(Run& run) {
-  run.tab.JMODE = 0;
+  run.tab.JMODE = JobMode::Exams;
   PrintExams(run, run.par.NEXAM, run.par.NQ);
   run.rec.write(unit::kMessages, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
                 " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP");
@@ -27,7 +27,7 @@ void ExamJob(Run& run) {
 
 void GradingJob(Run& run) {
   RunParams& p = run.par;
-  run.tab.JMODE = 1;
+  run.tab.JMODE = JobMode::GradingMaster;
   PrintExams(run, 0, p.NQ);
   RCDCHK(run, p.NEXAM, p.NQ, p.IANSF);
   if (run_type::kDriverRightMinusWrong(p.JOBNAM.view())) run.tab.IRMW = 1;
@@ -47,7 +47,7 @@ void GradingJob(Run& run) {
 void ProofJob(Run& run) {
   ExamTables& t = run.tab;
   Records& io = run.rec;
-  t.JMODE = -1;
+  t.JMODE = JobMode::Proof;
   io.write(unit::kAnswerKeys, "(' CORRECT ANSWERS ON THE PROOF')");
   PrintExams(run, 0, run.par.NQ);
   io.write_free(kScreen, " RETURNED FROM MAKING PROOF");

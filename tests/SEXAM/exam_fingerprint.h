@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "SEXAM/exam_printing.h"
-#include "physics74_bank.h"
 #include "SEXAM/question_bank.h"
+#include "physics74_bank.h"
 #include "tables/run.h"
 #include "versions/random.h"
 #include "versions/version_order.h"
@@ -28,7 +28,6 @@ inline constexpr int kIX = 19999;
 inline constexpr int kIY = 9999;
 // Versions whose listing is part of the digest.
 inline constexpr int kListedVersions = 3;
-
 
 // 64-bit FNV-1a over the bytes given, in order.
 class Fnv1a {
@@ -114,7 +113,7 @@ inline std::uint64_t ExamFingerprint(const std::filesystem::path& dir) {
     run.rec.open(11, "F.ANS", OpenStatus::Unknown, true);
     run.rec.open(12, "F.OUT", OpenStatus::Unknown, true);
     RanSet(run.rng, kIX, kIY);
-    run.tab.JMODE = 0;
+    run.tab.JMODE = JobMode::Exams;
     PrintExams(run, versions, kQuestions);
     run.rec.close(11);
     run.rec.close(12);

@@ -129,21 +129,36 @@ TEST(PrintText, DoubleSpacingAddsALineAfterEveryTextLine) {
 TEST(PrintText, NumbersTheFirstLineAsTheJobNeeds) {
   std::string text = std::string(80, 'Q') + "SECOND";
   struct Case {
-    int jmode;
+    JobMode jmode;
     float wt;
     int rans, drans;
     Listing want;
     int nline;
   };
   const std::vector<Case> cases = {
-      {0, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
-      {-1, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
-      {0, 2.5f, 4, -1, {"  12. WEIGHT  2.50", P(std::string(80, 'Q')), P("SECOND")}, 3},
-      {-1, 0.25f, 4, -1, {"  12. WEIGHT  0.25", P(std::string(80, 'Q')), P("SECOND")}, 3},
-      {1, 1.0f, 4, -1, {"  12/4" + std::string(80, 'Q'), P("SECOND")}, 2},
-      {1, 1.0f, 0, 3, {"  12/0 3" + std::string(80, 'Q'), P("SECOND")}, 2},
-      {1, 2.5f, 6, -1, {"     WEIGHT=  2.500", "  12/6" + std::string(80, 'Q'), P("SECOND")}, 2},
-      {-10, 2.5f, 4, 3, {"  12." + std::string(80, 'Q'), P("SECOND")}, 2},
+      {JobMode::Exams, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
+      {JobMode::Proof, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
+      {JobMode::Exams,
+       2.5f,
+       4,
+       -1,
+       {"  12. WEIGHT  2.50", P(std::string(80, 'Q')), P("SECOND")},
+       3},
+      {JobMode::Proof,
+       0.25f,
+       4,
+       -1,
+       {"  12. WEIGHT  0.25", P(std::string(80, 'Q')), P("SECOND")},
+       3},
+      {JobMode::GradingMaster, 1.0f, 4, -1, {"  12/4" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {JobMode::GradingMaster, 1.0f, 0, 3, {"  12/0 3" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {JobMode::GradingMaster,
+       2.5f,
+       6,
+       -1,
+       {"     WEIGHT=  2.500", "  12/6" + std::string(80, 'Q'), P("SECOND")},
+       2},
+      {JobMode::DeckListing, 2.5f, 4, 3, {"  12." + std::string(80, 'Q'), P("SECOND")}, 2},
   };
   for (const Case& c : cases) {
     Printer p;
@@ -153,8 +168,8 @@ TEST(PrintText, NumbersTheFirstLineAsTheJobNeeds) {
     t.WT(5) = c.wt;
     t.RANS(5) = c.rans;
     t.DRANS(5) = c.drans;
-    EXPECT_EQ(p.print(text, 12), c.want) << c.jmode << " " << c.wt;
-    EXPECT_EQ(t.NLINE, c.nline) << c.jmode << " " << c.wt;
+    EXPECT_EQ(p.print(text, 12), c.want) << static_cast<int>(c.jmode) << " " << c.wt;
+    EXPECT_EQ(t.NLINE, c.nline) << static_cast<int>(c.jmode) << " " << c.wt;
   }
 }
 
@@ -170,12 +185,14 @@ TEST(PrintText, PrintsEachLineOnItsOwn) {
   const std::string text = std::string(78, 'A') + "**_" + std::string(75, 'B') + "X**2 Y" +
                            std::string(77, 'C') + "H//2";
   struct Setting {
-    int jmode;
+    JobMode jmode;
     float wt;
     char sglspc;
   };
-  for (const Setting& c :
-       std::vector<Setting>{{0, 1.0f, 'Y'}, {-1, 2.5f, 'N'}, {1, 2.5f, 'Y'}, {-10, 1.0f, 'N'}}) {
+  for (const Setting& c : std::vector<Setting>{{JobMode::Exams, 1.0f, 'Y'},
+                                               {JobMode::Proof, 2.5f, 'N'},
+                                               {JobMode::GradingMaster, 2.5f, 'Y'},
+                                               {JobMode::DeckListing, 1.0f, 'N'}}) {
     auto set = [&c](ExamTables& t) {
       t.JMODE = c.jmode;
       t.IQ = 2;
@@ -190,8 +207,8 @@ TEST(PrintText, PrintsEachLineOnItsOwn) {
     set(parts.run->tab);
     PrintText(*parts.run, text, 1, 80, 7);
     PrintText(*parts.run, text, 81, n, 0);
-    EXPECT_EQ(parts.out(), whole.out()) << c.jmode;
-    EXPECT_EQ(parts.run->tab.NLINE, whole.run->tab.NLINE) << c.jmode;
+    EXPECT_EQ(parts.out(), whole.out()) << static_cast<int>(c.jmode);
+    EXPECT_EQ(parts.run->tab.NLINE, whole.run->tab.NLINE) << static_cast<int>(c.jmode);
   }
 }
 
@@ -216,15 +233,16 @@ TEST(KeptRecords, BlocksThatShareRecordsPrintTheirOwn) {
 // same bytes and the same lines added to NLINE, in every job mode and spacing.
 TEST(TextFormatter, FormatsWhatPrintTextPrints) {
   struct Setting {
-    int jmode;
+    JobMode jmode;
     float wt;
     int rans, drans;
     char sglspc;
     int num;
   };
   const std::vector<Setting> settings = {
-      {0, 1.0f, 4, -1, 'Y', 12}, {-1, 2.5f, 4, -1, 'N', 3},  {1, 2.5f, 6, 3, 'Y', 7},
-      {1, 1.0f, 0, -1, 'N', 7},  {-10, 1.0f, 4, -1, 'Y', 9}, {0, 1.0f, 4, -1, 'N', 0},
+      {JobMode::Exams, 1.0f, 4, -1, 'Y', 12},       {JobMode::Proof, 2.5f, 4, -1, 'N', 3},
+      {JobMode::GradingMaster, 2.5f, 6, 3, 'Y', 7}, {JobMode::GradingMaster, 1.0f, 0, -1, 'N', 7},
+      {JobMode::DeckListing, 1.0f, 4, -1, 'Y', 9},  {JobMode::Exams, 1.0f, 4, -1, 'N', 0},
   };
   const std::vector<std::string> texts = {
       "E=MC**2 IS", "V//0 **2", std::string(80, 'Q') + "(L/G)**(1/2) ?", "**_A", "",
@@ -257,8 +275,9 @@ TEST(TextFormatter, FormatsWhatPrintTextPrints) {
       EXPECT_EQ(b.first + b.count, store.size());
       store.print(*kept.run, b);
       store.print(*kept.run, b);
-      EXPECT_EQ(kept.file("T.OUT"), printed + printed) << c.jmode << " " << text;
-      EXPECT_EQ(kept.run->tab.NLINE, 2 * direct.run->tab.NLINE) << c.jmode << " " << text;
+      EXPECT_EQ(kept.file("T.OUT"), printed + printed) << static_cast<int>(c.jmode) << " " << text;
+      EXPECT_EQ(kept.run->tab.NLINE, 2 * direct.run->tab.NLINE)
+          << static_cast<int>(c.jmode) << " " << text;
     }
   }
 }
