@@ -74,8 +74,8 @@ int PairsOfOneSheet(Records& io) {
 // The wrong answers of graded sheets in bank order, as three rows per sheet. For question
 // k: compared when both answers are marked (not 0, not 9) and not both equal to the key;
 // agreeing when compared and equal. `kind` holds 0 for an answer not marked, 1 for a wrong
-// one and 2 for a right one, so that a question is compared exactly when the smaller kind of
-// the two sheets is 1. `mine` and `theirs` hold a wrong answer, and 254 or 255 otherwise, so
+// one and 3 for a right one, so that a question is compared exactly when the two kinds have
+// 1 as their bitwise and. `mine` and `theirs` hold a wrong answer, and 254 or 255 otherwise, so
 // that they are equal exactly for an agreement.
 struct WrongAnswerRows {
   std::vector<int> sheet;  // record numbers of the graded sheets, ascending
@@ -99,7 +99,7 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
       if (a == 0 || a == 9) continue;
       std::size_t at = i * kRow + static_cast<std::size_t>(k - 1);
       bool right = a == run.tab.RANS(k);
-      w.kind[at] = right ? 2 : 1;
+      w.kind[at] = right ? 3 : 1;
       if (!right) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
     }
   }
@@ -119,7 +119,7 @@ MCEXAM_PAIR_LOOP void CountWrongAgainst(const WrongAnswerRows& w, std::size_t i,
   for (std::size_t n = 0; n < count; ++n, kj += kRow, tj += kRow) {
     std::uint8_t c = 0, a = 0;
     for (int k = 0; k < kRow; ++k) {
-      c = static_cast<std::uint8_t>(c + (std::min(ki[k], kj[k]) == 1));
+      c = static_cast<std::uint8_t>(c + ((ki[k] & kj[k]) == 1));
       a = static_cast<std::uint8_t>(a + (mi[k] == tj[k]));
     }
     compared[n] = c;
