@@ -127,6 +127,14 @@ MCEXAM_PAIR_LOOP void CountWrongAgainst(const WrongAnswerRows& w, std::size_t i,
   }
 }
 
+// The largest of the counts c[0..n-1] (0 for none): most rows hold no count that is
+// reported, and this pass over them is cheaper than looking at each count.
+std::uint8_t Largest(const std::uint8_t* c, std::size_t n) {
+  std::uint8_t top = 0;
+  for (std::size_t j = 0; j < n; ++j) top = std::max(top, c[j]);
+  return top;
+}
+
 }  // namespace
 
 int CriticalMatchCount(int N, int pairs, float p, float level) {
@@ -159,9 +167,11 @@ void CheckMatchingMarks(Run& run) {
   std::vector<std::uint8_t> same(static_cast<std::size_t>(s.NSTUD) + 1);
   for (int i = 1; i < s.NSTUD; ++i) {
     // Sheet i against every later sheet, then the reports.
+    const std::size_t later = static_cast<std::size_t>(s.NSTUD - i);
     CountEqualAgainst(&rows[static_cast<std::size_t>(kRow) * (i - 1)],
-                      &rows[static_cast<std::size_t>(kRow) * i],
-                      static_cast<std::size_t>(s.NSTUD - i), &same[static_cast<std::size_t>(i) + 1]);
+                      &rows[static_cast<std::size_t>(kRow) * i], later,
+                      &same[static_cast<std::size_t>(i) + 1]);
+    if (Largest(&same[static_cast<std::size_t>(i) + 1], later) - padding < m) continue;
     for (int j = i + 1; j <= s.NSTUD; ++j) {
       int count = same[static_cast<std::size_t>(j)] - padding;
       if (count < m) continue;
@@ -181,6 +191,11 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
   int threshold[kMaxQuestions + 1];
   for (int c = 0; c <= kMaxQuestions; ++c)
     threshold[c] = CriticalMatchCount(c, run.grade.NPAIR, 1.0f / 6.0f, 1.0f);
+  // A pair comparing c questions is reported for threshold[c] to c agreements: fewer
+  // agreements than the smallest such threshold are never reported.
+  int fewest = kMaxQuestions + 1;
+  for (int c = 0; c <= kMaxQuestions; ++c)
+    if (threshold[c] <= c) fewest = std::min(fewest, threshold[c]);
   static const Layout& kReport = layout(
       "('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
       "OUT OF ',I2,' QUESTIONS')");
@@ -190,6 +205,7 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
   for (std::size_t i = 0; i + 1 < n; ++i) {
     // As in the check of the marks: count first, then report.
     CountWrongAgainst(w, i, i + 1, n - i - 1, &compared[i + 1], &agreed[i + 1]);
+    if (Largest(&agreed[i + 1], n - i - 1) < fewest) continue;
     for (std::size_t j = i + 1; j < n; ++j) {
       if (agreed[j] < threshold[compared[j]]) continue;
       io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,19 @@ TEST(CheckMatchingWrongAnswers, CountsOnlyQuestionsBothAnsweredAndNotBothRight) 
                             " NO SIGNIFICANT CORRELATIONS AMONG THE WRONG MASTER EXAM ANSWERS"});
 }
 
+// The smallest count reported: one pair, three questions compared, all three the same.
+TEST(CheckMatchingWrongAnswers, ThreeOfThreeForOnePair) {
+  EXPECT_EQ(CriticalMatchCount(2, 1, 1.0f / 6.0f, 1.0f), 3);
+  EXPECT_EQ(CriticalMatchCount(3, 1, 1.0f / 6.0f, 1.0f), 3);
+  WrongCheck f;
+  f.Graded("2340000000");
+  f.Graded("2340000000");
+  EXPECT_EQ(f.check(1),
+            std::vector<std::string>{
+                "1RECORDS   1 AND   2HAVE THE SAME WRONG MASTER EXAM ANSWERS  3 TIMES OUT OF  3 "
+                "QUESTIONS"});
+}
+
 TEST(CheckMatchingWrongAnswers, ReportsEachPairOnANewPage) {
   WrongCheck f;
   f.Graded("5555555555");
@@ -170,6 +184,75 @@ TEST(CheckMatchingWrongAnswers, ReportsEachPairOnANewPage) {
             std::vector<std::string>{
                 "1RECORDS   1 AND   2HAVE THE SAME WRONG MASTER EXAM ANSWERS  8 TIMES OUT OF  8 "
                 "QUESTIONS"});
+}
+
+}  // namespace
+}  // namespace mcexam
+
+namespace mcexam {
+namespace {
+
+// The checks against plain loops that follow the rules mark by mark, over classes where some
+// sheets copy others: the same reports in the same order.
+TEST(CollusionChecks, SameReportsAsThePlainLoops) {
+  std::mt19937 gen(7);
+  for (int round = 0; round < 6; ++round) {
+    const int nq = 74 - 7 * round, nqe = nq - round;
+    const int sheets = 40 + 10 * round;
+    GradingFixture f(nq, nqe);
+    for (int q = 1; q <= nq; ++q) f.run->tab.RANS(q) = static_cast<int>(gen() % 8);
+    std::vector<std::string> marks;
+    for (int r = 0; r < sheets; ++r) {
+      std::string m;
+      if (r > 0 && gen() % 3 == 0) {
+        // A copy with some marks changed: pairs agree at every level around the thresholds.
+        m = marks[gen() % marks.size()];
+        int changes = static_cast<int>(gen() % (m.size() / 2));
+        for (int k = 0; k < changes; ++k) m[gen() % m.size()] = static_cast<char>('0' + gen() % 10);
+      } else {
+        for (int k = 0; k < nq; ++k) m += static_cast<char>('0' + gen() % 10);
+      }
+      marks.push_back(m);
+      int s = f.AddSheet("S", 21111, m);
+      f.run->sheets.STATUS(s) = gen() % 5 ? SheetStatus::Graded : SheetStatus::NotProduced;
+    }
+    CheckMatchingMarks(*f.run);
+    CheckMatchingWrongAnswers(*f.run, nq);
+
+    std::vector<std::string> want;
+    const int pairs = sheets * (sheets - 1) / 2;
+    int m = CriticalMatchCount(nqe, pairs, 0.2f, 1.0f);
+    for (int i = 0; i < sheets; ++i)
+      for (int j = i + 1; j < sheets; ++j) {
+        int same = 0;
+        for (int k = 0; k < nqe; ++k) same += marks[i][k] == marks[j][k];
+        if (same >= m)
+          want.push_back(" RECORDS " + FormatI(i + 1, 3) + " AND " + FormatI(j + 1, 3) + " HAVE " +
+                         FormatI(same, 2) + " ANSWER SHEET MARKS THE SAME");
+      }
+    if (want.empty()) want.push_back(" NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS");
+    std::size_t first_check = want.size();
+    for (int i = 0; i < sheets; ++i)
+      for (int j = i + 1; j < sheets; ++j) {
+        const SheetTable& s = f.run->sheets;
+        if (s.STATUS(i + 1) != SheetStatus::Graded || s.STATUS(j + 1) != SheetStatus::Graded) continue;
+        int compared = 0, agreed = 0;
+        for (int k = 0; k < nq; ++k) {
+          int a = marks[i][k] - '0', b = marks[j][k] - '0', key = f.run->tab.RANS(k + 1);
+          if (a == 0 || a == 9 || b == 0 || b == 9 || (a == key && b == key)) continue;
+          ++compared;
+          agreed += a == b;
+        }
+        if (agreed >= CriticalMatchCount(compared, pairs, 1.0f / 6.0f, 1.0f))
+          want.push_back("1RECORDS " + FormatI(i + 1, 3) + " AND " + FormatI(j + 1, 3) +
+                         "HAVE THE SAME WRONG MASTER EXAM ANSWERS " + FormatI(agreed, 2) +
+                         " TIMES OUT OF " + FormatI(compared, 2) + " QUESTIONS");
+      }
+    if (want.size() == first_check)
+      want.push_back(" NO SIGNIFICANT CORRELATIONS AMONG THE WRONG MASTER EXAM ANSWERS");
+    EXPECT_EQ(Lines(f.file("X.OUT")), want) << "round " << round;
+    EXPECT_GT(want.size(), 4u) << "round " << round << ": some pairs are reported";
+  }
 }
 
 }  // namespace
