@@ -151,6 +151,9 @@ struct WholeRun {
   // that the fuzzer reports the input.
   int go() {
     int status = RunProgram(*run);
+    // MCEXAM_FUZZ_SCREEN=1 shows what a run put on the screen, for looking into an input.
+    if (std::getenv("MCEXAM_FUZZ_SCREEN"))
+      std::fprintf(stderr, "%s\n--- status %d\n", screen.str().c_str(), status);
     if (screen.overflowed() || status == exit_status::kInternalError) {
       std::string text = screen.str();
       std::fprintf(stderr, "%s\n--- %s, status %d\n",
