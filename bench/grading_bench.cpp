@@ -53,7 +53,7 @@ struct Class {
     RanSet(run.rng, 19999, 9999);
     Table<int, kMaxQuestions> correct;
     for (int v = 1; v <= kSheets; ++v) {
-      MakeVersion(run, kQuestions, 1);
+      MakeVersion(run.rng, run.tab, run.rec, run.ver, kQuestions, 1);
       CorrectMarks(run, kQuestions, correct);
       std::string marks;
       for (int j = 1; j <= kQuestions; ++j) {
@@ -126,7 +126,7 @@ void BM_RegenerateVersions(benchmark::State& state) {
   for (auto _ : state) {
     RanSet(run->rng, 19999, 9999);
     for (int v = 1; v <= kSheets; ++v) {
-      MakeVersion(*run, kQuestions, 1);
+      MakeVersion(run->rng, run->tab, run->rec, run->ver, kQuestions, 1);
       benchmark::DoNotOptimize(run->ver);
     }
   }

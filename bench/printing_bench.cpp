@@ -1,10 +1,14 @@
 // Printing every version of a full bank: 3124 exam versions of a 74-question bank on the
-// listing, and beside it the time needed to write the very same records (listing and
-// answer keys) to the same units straight through the record layer. The printing is
-// expected to stay within twice the plain write.
+// listing, timed side by side with the plain write of the same bytes (POSIX write(2) of
+// 64 KiB buffers to files in the same directory, open and close included), wall clock.
+// Printing is expected to stay within three times the plain write; the ratio benchmark
+// reports the ratio and the exam fingerprint, which a speed change must leave alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,75 +16,46 @@
 #include <string>
 #include <vector>
 
+// The bank and the digest are those of the fingerprint test.
+#include "../tests/SEXAM/exam_fingerprint.h"
 #include "SEXAM/exam_printing.h"
 #include "SEXAM/question_bank.h"
-#include "tables/run.h"
 #include "records/records.h"
+#include "tables/run.h"
 #include "versions/random.h"
 
 namespace mcexam {
 namespace {
 
-constexpr int kVersions = 3124;
-constexpr int kQuestions = 74;
+constexpr int kVersions = fingerprint::kVersions;
+constexpr int kQuestions = fingerprint::kQuestions;
 
-// A bank like a department's physics midterm: a three-card header, questions of one to
-// three cards with formulas, options on the answer card or one per card, continuation
-// questions and two types of alternative groups (as in the reference versions).
-std::string MakeBank() {
-  const std::vector<std::string> stems = {
-      "A CAR STARTS FROM REST AND ACCELERATES UNIFORMLY TO 20 M/S IN 5.0 S.  WHAT",
-      "A STONE IS THROWN STRAIGHT UP WITH AN INITIAL SPEED V//0 = 14.7 M/S.  HOW",
-      "THE KINETIC ENERGY OF A BODY IS K = M V**2/2 .  BY WHAT FACTOR DOES K CHANGE",
-      "A BLOCK OF MASS 2.0 KG RESTS ON A FRICTIONLESS HORIZONTAL TABLE.  A FORCE",
-      "A SIMPLE PENDULUM OF LENGTH L HAS THE PERIOD T = 2 PI (L/G)**(1/2) .  IF L",
-  };
-  const std::vector<std::string> seconds = {
-      "   IS THE MAGNITUDE OF ITS ACCELERATION IN METRES PER SECOND SQUARED?",
-      "   HIGH ABOVE THE POINT OF RELEASE DOES IT RISE BEFORE IT FALLS BACK?",
-      "   WHEN THE SPEED OF THE BODY IS TRIPLED AND ITS MASS STAYS THE SAME?",
-  };
-  std::string bank;
-  auto card = [&bank](const std::string& c) { bank += c + "\n"; };
-  card("                 PHYSICS 101            MIDTERM EXAMINATION");
-  card("   MARK THE ONE BEST ANSWER TO EACH QUESTION ON THE ANSWER SHEET.  GRID YOUR");
-  card("   NAME, STUDENT NUMBER AND THE FIVE-DIGIT EXAM CODE PRINTED ON THIS PAGE.");
-  for (int q = 1; q <= kQuestions; ++q) {
-    std::string marker = "QQ ";
-    if (q == 10 || q == 13 || q == 16) marker = "RQ1";
-    if (q == 30 || q == 40) marker = "RQ2";
-    for (int c : {11, 14, 17, 31, 32, 41, 42, 50, 51, 60})
-      if (q == c) marker = "CQ ";
-    if (q % 9 == 0) card("%% QUESTION " + std::to_string(q) + " WAS REVISED FOR THIS TERM.");
-    card(marker + " " + stems[static_cast<std::size_t>(q % 5)]);
-    for (int extra = 0; extra < q % 3; ++extra)
-      card(seconds[static_cast<std::size_t>((q + extra) % 3)]);
-    std::string answer = std::to_string(1 + q % 5);
-    switch (q % 4) {
-      case 0:
-        card("AA " + answer + " (1) 2.0 M/S**2  (2) 4.0 M/S**2  (3) 5.0 M/S**2  (4) 10 M/S**2");
-        card("(5) 50 M/S**2");
-        break;
-      case 1:
-        card("AA S " + answer);
-        card("(1) IT POINTS TOWARD THE CENTRE OF THE CIRCLE AND HAS THE MAGNITUDE M V**2/R .");
-        card("(2) IT POINTS ALONG THE VELOCITY, BECAUSE THE OBJECT KEEPS MOVING.");
-        card("(3) IT IS ZERO, BECAUSE THE SPEED DOES NOT CHANGE.");
-        card("(4) IT POINTS AWAY FROM THE CENTRE, AS THE CENTRIFUGAL FORCE DOES.");
-        card("(5) IT IS TANGENT TO THE CIRCLE AND OPPOSITE TO THE VELOCITY.");
-        break;
-      case 2:
-        card("AA " + answer +
-             " (1) THE PERIOD DOUBLES.  (2) THE PERIOD INCREASES BY A FACTOR OF THE");
-        card("SQUARE ROOT OF TWO.  (3) THE PERIOD STAYS THE SAME.  (4) THE PERIOD IS HALVED.");
-        card("(5) THE PERIOD DECREASES BY A FACTOR OF THE SQUARE ROOT OF TWO.");
-        break;
-      default:
-        card("AA " + answer + " (1) 1.5 M  (2) 7.5 M  (3) 11 M  (4) 15 M  (5) 22 M");
-        break;
-    }
+std::string ReadAll(const std::filesystem::path& p) {
+  std::string all;
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  if (!f) std::abort();
+  char buf[1 << 16];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
+  std::fclose(f);
+  return all;
+}
+
+// The bytes as the plain write writes them: open, write(2) in pieces of 64 KiB, close.
+void PlainWrite(const std::filesystem::path& p, const std::string& bytes) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t n = std::min(kPiece, bytes.size() - at);
+    ssize_t done = ::write(fd, bytes.data() + at, n);
+    if (done <= 0) std::abort();
+    at += static_cast<std::size_t>(done);
   }
-  return bank;
+  if (::close(fd) != 0) std::abort();
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // A run with the bank loaded, writing its listing and answer keys into a scratch directory.
@@ -90,7 +65,7 @@ struct Setup {
     if (!::mkdtemp(tmpl.data())) std::abort();
     dir = tmpl;
     std::FILE* f = std::fopen((dir / "P.QUE").c_str(), "wb");
-    std::string bank = MakeBank();
+    std::string bank = fingerprint::Physics74Bank();
     std::fwrite(bank.data(), 1, bank.size(), f);
     std::fclose(f);
     run = std::make_unique<Run>(keyboard, screen, dir);
@@ -113,18 +88,24 @@ struct Setup {
   }
   void print_all() {
     open_outputs();
-    RanSet(run->rng, 19999, 9999);
-    run->tab.JMODE = 0;
+    RanSet(run->rng, fingerprint::kIX, fingerprint::kIY);
+    run->tab.JMODE = JobMode::Exams;
     PrintExams(*run, kVersions, kQuestions);
     close_outputs();
   }
-  std::vector<std::string> records(const char* name) {
+  // The listing and the answer keys of one printing run, as written.
+  void capture() {
+    if (!listing.empty()) return;
+    print_all();
+    listing = ReadAll(dir / "P.OUT");
+    keys = ReadAll(dir / "P.ANS");
+  }
+  void plain_write() {
+    PlainWrite(dir / "W.OUT", listing);
+    PlainWrite(dir / "W.ANS", keys);
+  }
+  std::vector<std::string> records(const std::string& all) {
     std::vector<std::string> out;
-    std::FILE* f = std::fopen((dir / name).c_str(), "rb");
-    std::string all;
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
-    std::fclose(f);
     for (std::size_t i = 0; i < all.size();) {
       std::size_t nl = all.find("\r\n", i);
       out.push_back(all.substr(i, nl - i));
@@ -140,6 +121,7 @@ struct Setup {
   std::istringstream keyboard;
   std::ostringstream screen;
   std::unique_ptr<Run> run;
+  std::string listing, keys;
 };
 
 Setup& Shared() {
@@ -153,7 +135,45 @@ void BM_PrintAllVersions(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes()));
   state.counters["versions"] = kVersions;
 }
-BENCHMARK(BM_PrintAllVersions)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PrintAllVersions)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The plain write of the bytes that printing writes.
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+  Setup& s = Shared();
+  s.capture();
+  for (auto _ : state) s.plain_write();
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * (s.listing.size() + s.keys.size())));
+}
+BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Printing and the plain write in turn, so that both see the same load on the machine. The
+// time reported is that of printing; `ratio` is printing over the plain write, and the label
+// carries the exam fingerprint of this build.
+void BM_PrintingAgainstPlainWrite(benchmark::State& state) {
+  Setup& s = Shared();
+  s.capture();
+  double printing = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    s.print_all();
+    double p = Seconds(t0);
+    auto t1 = std::chrono::steady_clock::now();
+    s.plain_write();
+    plain += Seconds(t1);
+    printing += p;
+    state.SetIterationTime(p);
+  }
+  state.counters["plain_ms"] = 1000.0 * plain / static_cast<double>(state.iterations());
+  state.counters["ratio"] = printing / plain;
+  std::filesystem::path fp = s.dir / "fingerprint";
+  std::filesystem::create_directory(fp);
+  state.SetLabel("fingerprint " + fingerprint::HexDigest(fingerprint::ExamFingerprint(fp)));
+}
+BENCHMARK(BM_PrintingAgainstPlainWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseManualTime();
 
 // Writes the listing and key records as they are, interleaved roughly as printing
 // interleaves them (a key with every version).
@@ -169,19 +189,20 @@ BENCHMARK(BM_PrintAllVersions)->Unit(benchmark::kMillisecond)->MinTime(3.0);
   s.close_outputs();
 }
 
-// The same records, captured from one printing run, written to the same units again.
+// The same records written to the same units straight through the record layer: what
+// printing costs beyond laying the pages out.
 void BM_WriteTheSameRecords(benchmark::State& state) {
   Setup& s = Shared();
-  s.print_all();
-  std::vector<std::string> listing = s.records("P.OUT");
-  std::vector<std::string> keys = s.records("P.ANS");
-  std::uintmax_t bytes = s.bytes();
+  s.capture();
+  std::vector<std::string> listing = s.records(s.listing);
+  std::vector<std::string> keys = s.records(s.keys);
+  std::uintmax_t bytes = s.listing.size() + s.keys.size();
   for (auto _ : state) WriteRecords(s, listing, keys);
   if (s.bytes() != bytes) state.SkipWithError("the records written differ in size");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["records"] = static_cast<double>(listing.size() + keys.size());
 }
-BENCHMARK(BM_WriteTheSameRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_WriteTheSameRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 }  // namespace mcexam

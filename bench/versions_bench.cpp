@@ -40,7 +40,7 @@ void BM_AllVersionsOf74Questions(benchmark::State& state) {
   for (auto _ : state) {
     RanSet(run.rng, 19999, 9999);
     for (int v = 1; v <= kVersions; ++v) {
-      MakeVersion(run, 74, kVersions);
+      MakeVersion(run.rng, run.tab, run.rec, run.ver, 74, kVersions);
       benchmark::DoNotOptimize(run.ver);
     }
     benchmark::ClobberMemory();

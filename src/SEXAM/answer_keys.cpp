@@ -2,11 +2,12 @@
 #include "SEXAM/answer_keys.h"
 
 #include "records/records.h"
+#include "tables/units.h"
 
 namespace mcexam {
 
 void WriteKeyHeading(Run& run) {
-  run.rec.write(11, "(' EXAM',2X,'EXAM',2X,'CORRECT ANSWERS ON STUDENT EXAM')");
+  run.rec.write(unit::kAnswerKeys, "(' EXAM',2X,'EXAM',2X,'CORRECT ANSWERS ON STUDENT EXAM')");
 }
 
 void KeyDigits(const Run& run, int NQ, Table<int, kMaxQuestions>& IEXRAN) {
@@ -29,10 +30,10 @@ void WriteAnswerKey(Run& run, int IEX, int NV, int NQ) {
   Table<int, kMaxQuestions> IEXRAN;
   KeyDigits(run, NQ, IEXRAN);
   auto digits = ints(IEXRAN.slice(1, NQ));
-  run.rec.write(11, kKey, IEX, run.tab.ICODE, digits);
+  run.rec.write(unit::kAnswerKeys, kKey, IEX, run.tab.ICODE, digits);
   if (NV == 0) {
-    run.rec.write(12, "(' CORRECT ANSWERS ON THE PROOF')");
-    run.rec.write(12, kKey, IEX, run.tab.ICODE, digits);
+    run.rec.write(unit::kListing, "(' CORRECT ANSWERS ON THE PROOF')");
+    run.rec.write(unit::kListing, kKey, IEX, run.tab.ICODE, digits);
   }
 }
 

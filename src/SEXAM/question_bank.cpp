@@ -13,6 +13,7 @@
 
 #include "SEXAM/text_printer.h"
 #include "records/records.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -56,15 +57,15 @@ class Loader {
     for (;;) {
       if (cards_ == kMaxCards) {
         io_.write(kScreen, "(' YOU HAVE EXCEEDED THE MAXIMUM OF',I7,' LINES.')", kMaxCards + 1);
-        io_.write(12, "(' WRONG NUMBER OF QUESTIONS')");
+        io_.write(unit::kListing, "(' WRONG NUMBER OF QUESTIONS')");
         ErrorExit(ExitStep::Listing, 0);
       }
       int p = CardStart(cards_ + 1);
-      ReadStatus st = io_.try_read(3, "(80A1)", chars(t_.INPUT.slice(p, p + kW - 1)));
+      ReadStatus st = io_.try_read(unit::kBank, "(80A1)", chars(t_.INPUT.slice(p, p + kW - 1)));
       if (st == ReadStatus::End) break;
       if (st == ReadStatus::Error) {
-        io_.fail(" UNREADABLE RECORD ON UNIT 3, FILE " + io_.file_name(3) + ", LINE " +
-                 std::to_string(io_.line_number(3)));
+        io_.fail(" UNREADABLE RECORD ON UNIT 3, FILE " + io_.file_name(unit::kBank) + ", LINE " +
+                 std::to_string(io_.line_number(unit::kBank)));
       }
       if (CardBegins(cards_ + 1, "%%") || CardBegins(cards_ + 1, "WWQ")) continue;
       ++cards_;
@@ -89,8 +90,9 @@ class Loader {
   // The 75th question card would run past the question tables.
   void CheckRoomForQuestion(int c) {
     if (j_ <= kMaxQuestions) return;
-    io_.write(12, "(' TOO MANY QUESTIONS: CARD',I4,' BEGINS QUESTION',I3,', THE LIMIT IS',I3)", c,
-              j_, kMaxQuestions);
+    io_.write(unit::kListing,
+              "(' TOO MANY QUESTIONS: CARD',I4,' BEGINS QUESTION',I3,', THE LIMIT IS',I3)", c, j_,
+              kMaxQuestions);
     ErrorExit(ExitStep::Listing, 0);
   }
 
@@ -119,12 +121,12 @@ class Loader {
         if (type <= 0) continue;  // an ordinary text card
         CheckRoomForQuestion(c);
         if (type > kMaxTypes) {
-          io_.write(12, "(' TOO MANY RQ SETS',I5)", type);
+          io_.write(unit::kListing, "(' TOO MANY RQ SETS',I5)", type);
           type_too_high = true;
         } else {
           if (type > 9) at(p + 3) = ' ';
           if (t_.IRQM(type) == kMaxGroups) {
-            io_.write(12,
+            io_.write(unit::kListing,
                       "(' TOO MANY GROUPS OF TYPE',I3,': CARD',I4,' BEGINS GROUP',I3,', THE "
                       "LIMIT IS',I3)",
                       type, c, kMaxGroups + 1, kMaxGroups);
@@ -192,7 +194,7 @@ class Loader {
       for (int g = 1; g <= t_.IRQM(type); ++g) {
         int l = Followers(t_.IRQ(g, type));
         if (l > kMaxFollowers) {
-          io_.write(12,
+          io_.write(unit::kListing,
                     "(' TOO MANY CONTINUATION QUESTIONS IN A GROUP: QUESTION',I3,' OF TYPE',I3,"
                     "' IS FOLLOWED BY',I3,', THE LIMIT IS',I3)",
                     t_.IRQ(g, type), type, l, kMaxFollowers);
@@ -227,9 +229,10 @@ class Loader {
     }
     if (k != NQ_) {
       if (k > kMaxQuestions)
-        io_.write(12, "(' TOO MANY SETS OF ANSWERS:',I4,' ANSWER CARDS, THE LIMIT IS',I3)", k,
+        io_.write(unit::kListing,
+                  "(' TOO MANY SETS OF ANSWERS:',I4,' ANSWER CARDS, THE LIMIT IS',I3)", k,
                   kMaxQuestions);
-      io_.write(12, "(' WRONG NUMBER OF SETS OF ANSWERS')");
+      io_.write(unit::kListing, "(' WRONG NUMBER OF SETS OF ANSWERS')");
       ErrorExit(ExitStep::Listing, 0);
     }
   }
@@ -260,14 +263,14 @@ class Loader {
         ++n;
       }
       if (!all) {
-        io_.write(12, "(' WRONG NUMBER OF ANSWERS TO QUESTION',I3)", q);
+        io_.write(unit::kListing, "(' WRONG NUMBER OF ANSWERS TO QUESTION',I3)", q);
         bad = true;
         --n;
       }
       if (n >= 1) t_.ALOC(2, n, q) = last;
     }
     if (bad) {
-      io_.write(12, "(' FOR THE NUMBER OF SETS OF ANSWERS, THE PROGRAM ')");
+      io_.write(unit::kListing, "(' FOR THE NUMBER OF SETS OF ANSWERS, THE PROGRAM ')");
       ErrorExit(ExitStep::Counts, NQ_ + 1);
     }
   }
@@ -307,29 +310,30 @@ class Loader {
   // of its saved parameters.
   [[noreturn]] void ErrorExit(ExitStep step, int found) {
     if (step == ExitStep::Counts) {
-      io_.write(12, "(' WRONG NUMBER OF QUESTIONS')");
+      io_.write(unit::kListing, "(' WRONG NUMBER OF QUESTIONS')");
       std::array<int, kMaxQuestions + 1> card{};
       for (int q = 1; q <= found; ++q) card[q - 1] = t_.QLOC(1, q) / kW + 1;
-      io_.write(12, "(' EXPECTED ',I2,'; GOT ',I3,'.  THEY BEGIN ON CARDS:',/,1X,(30I4))", NQ_,
-                found, ints(std::span<const int>(card.data(), static_cast<std::size_t>(found))));
+      io_.write(unit::kListing,
+                "(' EXPECTED ',I2,'; GOT ',I3,'.  THEY BEGIN ON CARDS:',/,1X,(30I4))", NQ_, found,
+                ints(std::span<const int>(card.data(), static_cast<std::size_t>(found))));
     }
     t_.NLINE = 1;
-    t_.JMODE = -10;
-    io_.write(12, "('1BELOW IS A LIST OF THE INPUT DECK:')");
+    t_.JMODE = JobMode::DeckListing;
+    io_.write(unit::kListing, "('1BELOW IS A LIST OF THE INPUT DECK:')");
     for (int c = 1; c <= cards_; ++c) PrintText(run_, t_.INPUT.view(), CardStart(c), kW * c, c);
-    io_.write_free(10, " THERE IS AN ERROR IN THE QUESTION FILE");
-    io_.write_free(10, " THE PRINT OUTPUT IS ONLY A NUMBERED LISTING OF");
-    io_.write_free(10, " THE QUESTION FILE.");
+    io_.write_free(unit::kMessages, " THERE IS AN ERROR IN THE QUESTION FILE");
+    io_.write_free(unit::kMessages, " THE PRINT OUTPUT IS ONLY A NUMBERED LISTING OF");
+    io_.write_free(unit::kMessages, " THE QUESTION FILE.");
     for (const char* line :
          {" THERE IS AN ERROR IN THE QUESTION FILE",
           " A LIKELY SOURCE OF THIS ERROR IS THAT YOU HAVE MORE", " THAN 80 CHARACTERS PER LINE ",
           " IN WORD CHANGE FONT TO COURIER 13 ", " SAVE AS TXT WITH LINE BREAKS",
           " THE OUT FILE HAS A NUMBERED LISTING OF THE ", " QUESTION FILE "})
       io_.write_free(kScreen, line);
-    io_.rewind(11);
-    for (int i = 1; i <= 4; ++i) io_.write(11, "(79X,'4')");
-    io_.close(11);
-    io_.close(10);
+    io_.rewind(unit::kAnswerKeys);
+    for (int i = 1; i <= 4; ++i) io_.write(unit::kAnswerKeys, "(79X,'4')");
+    io_.close(unit::kAnswerKeys);
+    io_.close(unit::kMessages);
     io_.end_run(exit_status::kFailed);
   }
 

@@ -6,16 +6,22 @@
 // blank, sign or star outside parentheses (a leading sign or star belongs to it), or to a
 // closing parenthesis at depth 0; its markers and text are blanked on the main line and
 // the rest of the line closes up behind them, an ending star being dropped.
+//
+// PrintText and the formatter share one routine that writes each record through a given
+// writer: onto the listing, or onto the formatter's own screen to be kept.
 #include "SEXAM/text_printer.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "records/records.h"
+#include "tables/units.h"
 
 namespace mcexam {
 
@@ -132,9 +138,13 @@ void ScriptPass(Text<kWidth>& RLINE, Text<kWidth>& XLINE, Text<kWidth>& SLINE, i
   }
 }
 
-}  // namespace
-
-void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
+// The line printer itself. `write(layout, items...)` writes one record; `NLINE` is the line
+// count the printed lines are added to. Nothing here reads NLINE or depends on anything but
+// TEXT(J1..J2), NUM, JMODE, SGLSPC and, for a numbered line, the weight and right answers
+// of question IQ.
+template <class Write>
+void PrintLines(const ExamTables& t, Span1<const char> TEXT, int J1, int J2, int NUM, int& NLINE,
+                Write&& write) {
   static const Layout& kPlain = layout("(5X,80A1)");
   static const Layout& kNumbered = layout("(1X,I3,'.',80A1)");
   static const Layout& kWeighted = layout("(1X,I3,'. WEIGHT ',F5.2)");
@@ -142,8 +152,6 @@ void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
   static const Layout& kMaster = layout("(1X,I3,'/',I1,80A1)");
   static const Layout& kMasterSecond = layout("(1X,I3,'/',I1,1X,I1,80A1)");
 
-  ExamTables& t = run.tab;
-  Records& io = run.rec;
   if (J2 < J1) return;
   const char* text = TEXT.slice(J1, J2).data();
   Text<kWidth> RLINE, XLINE, SLINE;
@@ -156,39 +164,89 @@ void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
     int down = 0;
     ScriptPass(RLINE, XLINE, SLINE, n, up, down);
 
-    t.NLINE += 1 + up + down;
-    if (up) io.write(12, kPlain, chars(XLINE));
+    NLINE += 1 + up + down;
+    if (up) write(kPlain, chars(XLINE));
 
     if (!first_line || NUM == 0) {
-      io.write(12, kPlain, chars(RLINE));
-    } else if (t.JMODE == 1) {
+      write(kPlain, chars(RLINE));
+    } else if (t.JMODE == JobMode::GradingMaster) {
       int q = t.IQ;
-      if (t.WT(q) != 1.0f) io.write(12, kMasterWeight, t.WT(q));
+      if (t.WT(q) != 1.0f) write(kMasterWeight, t.WT(q));
       if (t.DRANS(q) != -1) {
-        io.write(12, kMasterSecond, NUM, t.RANS(q), t.DRANS(q), chars(RLINE));
+        write(kMasterSecond, NUM, t.RANS(q), t.DRANS(q), chars(RLINE));
       } else {
-        io.write(12, kMaster, NUM, t.RANS(q), chars(RLINE));
+        write(kMaster, NUM, t.RANS(q), chars(RLINE));
       }
-    } else if (t.JMODE == -10) {
-      io.write(12, kNumbered, NUM, chars(RLINE));
+    } else if (t.JMODE == JobMode::DeckListing) {
+      write(kNumbered, NUM, chars(RLINE));
     } else {
       int q = t.IQ;
       if (t.WT(q) == 1.0f) {
-        io.write(12, kNumbered, NUM, chars(RLINE));
+        write(kNumbered, NUM, chars(RLINE));
       } else {
-        io.write(12, kWeighted, NUM, t.WT(q));
-        io.write(12, kPlain, chars(RLINE));
-        t.NLINE += 1;
+        write(kWeighted, NUM, t.WT(q));
+        write(kPlain, chars(RLINE));
+        NLINE += 1;
       }
     }
 
-    if (down) io.write(12, kPlain, chars(SLINE));
+    if (down) write(kPlain, chars(SLINE));
     if (t.SGLSPC != 'Y') {
-      t.NLINE += 1;
-      io.write(12, kPlain);
+      NLINE += 1;
+      write(kPlain);
     }
     first_line = false;
   }
+}
+
+}  // namespace
+
+void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
+  Records& io = run.rec;
+  PrintLines(
+      run.tab, TEXT, J1, J2, NUM, run.tab.NLINE,
+      [&io](const Layout& lay, const auto&... items) { io.write(unit::kListing, lay, items...); });
+}
+
+void KeptRecords::append(std::string_view record) {
+  auto [it, added] = ids_.try_emplace(std::string(record), static_cast<std::uint32_t>(ids_.size()));
+  if (added) {
+    text_.append(record);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  }
+  order_.push_back(it->second);
+}
+
+void KeptRecords::print(Run& run, const Block& b) const {
+  Records& io = run.rec;
+  for (std::uint32_t i = b.first; i < b.first + b.count; ++i)
+    io.write_record(unit::kListing, record(i));
+  run.tab.NLINE += b.lines;
+}
+
+// The formatter's record layer has no files and no keyboard: it only writes on its screen,
+// where a formatted write gives the very records it gives on a file.
+TextFormatter::TextFormatter()
+    : rec_(no_keyboard_, formatted_, ".", [](const std::string&) { return std::nullopt; }) {}
+
+TextFormatter::~TextFormatter() = default;
+
+KeptRecords::Block TextFormatter::Format(const Run& run, Span1<const char> TEXT, int J1, int J2,
+                                         int NUM, KeptRecords& kept) {
+  KeptRecords::Block b;
+  b.first = kept.size();
+  PrintLines(run.tab, TEXT, J1, J2, NUM, b.lines,
+             [this, &kept](const Layout& lay, const auto&... items) {
+               // Every layout of the line printer writes one record: the screen now holds
+               // it, ended by CR LF.
+               formatted_.str(std::string());
+               rec_.write(kScreen, lay, items...);
+               std::string record = formatted_.str();
+               if (record.size() >= 2) record.resize(record.size() - 2);
+               kept.append(record);
+             });
+  b.count = kept.size() - b.first;
+  return b;
 }
 
 }  // namespace mcexam

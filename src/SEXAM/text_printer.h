@@ -1,11 +1,18 @@
 // The text line printer: prints stored text on the listing (unit 12) as lines of 80
 // characters, typesetting superscripts, overbars, arrows and subscripts written with
 // two-character markers, numbering the first line as the job needs and double spacing
-// when asked. Every question, option block, exam header and deck listing goes through it.
+// when asked. Every question, option block, exam header and deck listing goes through it;
+// what it prints can also be formatted once and kept to be printed again.
 #pragma once
 
+#include <cstdint>
+#include <sstream>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "records/records.h"
 #include "tables/run.h"
 
 namespace mcexam {
@@ -20,5 +27,59 @@ void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM);
 inline void PrintText(Run& run, std::string_view TEXT, int J1, int J2, int NUM) {
   PrintText(run, Span1<const char>(TEXT.data(), static_cast<int>(TEXT.size())), J1, J2, NUM);
 }
+
+// Records formatted once and kept to be printed again: the blocks of many PrintText calls,
+// one after another. A full run prints few different records (the same option line under
+// many orders, the same empty and script lines), so each different record is kept once and
+// the blocks list which record comes where: what is kept stays small enough for the
+// processor's cache.
+class KeptRecords {
+ public:
+  // The records of one PrintText call, and the lines that call adds to NLINE.
+  struct Block {
+    std::uint32_t first = 0;  // its first record, counted over all records appended
+    std::uint32_t count = 0;  // records
+    int lines = 0;
+  };
+
+  // Adds a record after the last one.
+  void append(std::string_view record);
+  // Records appended so far.
+  std::uint32_t size() const { return static_cast<std::uint32_t>(order_.size()); }
+  // Record i (0-based) of those appended.
+  std::string_view record(std::uint32_t i) const {
+    std::uint32_t id = order_[i];
+    return std::string_view(text_).substr(ends_[id], ends_[id + 1] - ends_[id]);
+  }
+  // Prints the block's records on unit 12 and adds its lines to NLINE, as the PrintText
+  // call it was formatted from would.
+  void print(Run& run, const Block& b) const;
+
+ private:
+  std::string text_;                    // the different records back to back
+  std::vector<std::uint32_t> ends_{0};  // record id is text_[ends_[id], ends_[id + 1])
+  std::unordered_map<std::string, std::uint32_t> ids_;  // the id of each different record
+  std::vector<std::uint32_t> order_;                    // the id of each record appended
+};
+
+// Formats what PrintText prints without printing it, through a record layer of its own.
+class TextFormatter {
+ public:
+  TextFormatter();
+  ~TextFormatter();
+  TextFormatter(const TextFormatter&) = delete;
+  TextFormatter& operator=(const TextFormatter&) = delete;
+
+  // Appends to `kept` the records PrintText(run, TEXT, J1, J2, NUM) would write on unit 12
+  // and returns them as a block, with the lines the call would add to NLINE. Nothing is
+  // printed and NLINE is not changed.
+  KeptRecords::Block Format(const Run& run, Span1<const char> TEXT, int J1, int J2, int NUM,
+                            KeptRecords& kept);
+
+ private:
+  std::istringstream no_keyboard_;
+  std::ostringstream formatted_;
+  Records rec_;  // writes its screen into formatted_
+};
 
 }  // namespace mcexam

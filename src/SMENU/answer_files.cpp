@@ -6,6 +6,7 @@
 
 #include "SMENU/pause.h"
 #include "system/file_opening.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -47,11 +48,11 @@ Text<40> Renamed(const AnswerFileItem& a, const char* ext) {
 // Opens `name` on unit 11 and reads one record: true when there is one.
 bool HoldsARecord(Records& io, const Text<40>& name) {
   bool found = false;
-  if (io.open(11, name.view(), OpenStatus::Old, false)) {
+  if (io.open(unit::kAnswerKeys, name.view(), OpenStatus::Old, false)) {
     Text<1> first;
-    found = io.try_read(11, "(A)", first) == ReadStatus::Ok;
+    found = io.try_read(unit::kAnswerKeys, "(A)", first) == ReadStatus::Ok;
   }
-  io.close(11);
+  io.close(unit::kAnswerKeys);
   return found;
 }
 
@@ -71,9 +72,9 @@ bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10
   if (Ext(a, "SAN", "san")) {
     std::array<std::int32_t, 8> h{};
     bool read = false;
-    if (io.open(11, a.name.view(), OpenStatus::Old, false))
-      read = io.try_read(11, "(9I7)", ints(h)) == ReadStatus::Ok;
-    io.close(11);
+    if (io.open(unit::kAnswerKeys, a.name.view(), OpenStatus::Old, false))
+      read = io.try_read(unit::kAnswerKeys, "(9I7)", ints(h)) == ReadStatus::Ok;
+    io.close(unit::kAnswerKeys);
     if (read) {
       IANSF = 3;
       NEXAM = h[2];
@@ -128,26 +129,26 @@ bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::in
   bool converted = false;
   if (Ext(a, "OIR", "oir") || Ext(a, "DSA", "dsa")) {
     Text<64> raw = a.name;
-    MSOPEN(run, 8, raw, "OLD");
+    MSOPEN(io, unit::kReaderFile, raw, OpenStatus::Old);
     item4 = Renamed(a, ".SAN");
     a = SplitAnswerItem(item4);
     Text<64> san = a.name;
-    MSOPEN(run, 9, san, "UNKNOWN");
+    MSOPEN(io, unit::kConvertedSheets, san, OpenStatus::Unknown);
     IANSF = 3;
-    io.write(9, "(8I7)", IX, IY, NEXAM, NQ, 0, IALPHA, NDBLSP, 3);
+    io.write(unit::kConvertedSheets, "(8I7)", IX, IY, NEXAM, NQ, 0, IALPHA, NDBLSP, 3);
     FilterAnswerRecords(run, a.code);
-    io.close(8);
-    io.close(9);
+    io.close(unit::kReaderFile);
+    io.close(unit::kConvertedSheets);
     converted = true;
   }
   Text<64> sheets = a.name;
-  MSOPEN(run, 4, sheets, converted ? "UNKNOWN" : "OLD");
+  MSOPEN(io, unit::kAnswerSheets, sheets, converted ? OpenStatus::Unknown : OpenStatus::Old);
   Text<64> grades = item5;
-  MSOPEN(run, 7, grades, "UNKNOWN");
+  MSOPEN(io, unit::kGradeFile, grades, OpenStatus::Unknown);
   Text<64> work = "GTEMP.GRA";
-  MSOPEN(run, 13, work, "UNKNOWN");
+  MSOPEN(io, unit::kWorkFile, work, OpenStatus::Unknown);
   Text<64> items = "PHYSICS.FIL";
-  MSOPEN(run, 14, items, "APPEND");
+  MSOPEN(io, unit::kItemFile, items, OpenStatus::Append);
   return true;
 }
 
@@ -159,14 +160,15 @@ void FilterAnswerRecords(Run& run, const Text<2>& code) {
   Text<68> first;
   Text<80> second;
   for (;;) {
-    ReadStatus st = io.try_read(8, kRaw, first, second);
+    ReadStatus st = io.try_read(unit::kReaderFile, kRaw, first, second);
     if (st == ReadStatus::End) return;
-    if (st != ReadStatus::Ok) io.fail(" CANNOT READ THE ANSWER FILE " + io.file_name(8));
+    if (st != ReadStatus::Ok)
+      io.fail(" CANNOT READ THE ANSWER FILE " + io.file_name(unit::kReaderFile));
     std::replace(first.data(), first.data() + first.size(), '*', '7');
     std::replace(second.data(), second.data() + second.size(), '*', '7');
     if (code.blank() || first(63, 64) == code.view()) {
-      io.write(9, kFirst, first);
-      io.write(9, kSecond, second);
+      io.write(unit::kConvertedSheets, kFirst, first);
+      io.write(unit::kConvertedSheets, kSecond, second);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "SMENU/pause.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -46,7 +47,7 @@ namespace {
 bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ) {
   Records& io = run.rec;
   NQ = 0;
-  if (!io.open(3, QFILE.view(), OpenStatus::Old, false)) return false;
+  if (!io.open(unit::kBank, QFILE.view(), OpenStatus::Old, false)) return false;
   int cards = 0;
   int questions = 0;
   int answers = 0;
@@ -54,7 +55,7 @@ bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ) {
   Text<3> marker;
   Text<64> text;
   for (;;) {
-    ReadStatus st = io.try_read(3, "(A3,1X,A64)", marker, text);
+    ReadStatus st = io.try_read(unit::kBank, "(A3,1X,A64)", marker, text);
     if (st == ReadStatus::End) break;
     if (st != ReadStatus::Ok)
       io.fail(" CANNOT READ THE QUESTION FILE " + std::string(QFILE.trimmed()));
@@ -96,7 +97,7 @@ bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ) {
     PauseForNumber(io);
     io.end_run(exit_status::kFailed);
   }
-  io.close(3);
+  io.close(unit::kBank);
   return true;
 }
 

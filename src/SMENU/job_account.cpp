@@ -6,6 +6,7 @@
 
 #include "SMENU/menu.h"
 #include "SMENU/run_type.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -13,7 +14,7 @@ namespace mcexam {
 namespace {
 
 constexpr std::string_view kAccountFile = "TOLACC.DAT";
-constexpr int kAccountUnit = 1;
+constexpr int kAccountUnit = unit::kMenuFile;
 
 constexpr std::string_view kProofLabel = " ROUTE PROOF OUTPUT TO VOVUZA? ---------";
 

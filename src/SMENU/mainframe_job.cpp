@@ -8,6 +8,7 @@
 
 #include "SMENU/job_account.h"
 #include "SMENU/run_type.h"
+#include "tables/units.h"
 
 #ifndef MCEXAM_FTP_HOST
 #define MCEXAM_FTP_HOST "ftp.example.edu"
@@ -17,8 +18,8 @@ namespace mcexam {
 
 namespace {
 
-constexpr int kJobUnit = 12;
-constexpr int kBankUnit = 3;
+constexpr int kJobUnit = unit::kListing;
+constexpr int kBankUnit = unit::kBank;
 
 enum class JobKind { Exam, Grading, Proof, None };
 

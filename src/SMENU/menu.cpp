@@ -14,6 +14,7 @@
 #include "SMENU/pause.h"
 #include "SMENU/run_type.h"
 #include "system/file_opening.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -84,9 +85,9 @@ void StartUp(Run& run, Menu& m) {
   run.tab.WT.fill(1.0f);
   run.par.IANSF = 4;
   Text<40> name;
-  if (CountArgs(run) >= 2) {
+  if (CountArgs(run.args) >= 2) {
     std::int16_t len = 0;
-    GetArgWord(run, 1, name, len);
+    GetArgWord(run.args, 1, name, len);
   }
   std::string base = BaseName(name);
   // No name, or one that gives no base name: ask (again).
@@ -112,23 +113,23 @@ void StartUp(Run& run, Menu& m) {
 
   // The menu file of the previous run: items 1 to 12, then one weight per record. What
   // is missing or unreadable keeps its default.
-  if (io.open(1, m.MNAME.view(), OpenStatus::Old, false)) {
+  if (io.open(unit::kMenuFile, m.MNAME.view(), OpenStatus::Old, false)) {
     bool more = true;
     for (int n = 1; n <= 12 && more; ++n) {
       Text<40> value;
-      more = io.try_read(1, "(A)", value) == ReadStatus::Ok;
+      more = io.try_read(unit::kMenuFile, "(A)", value) == ReadStatus::Ok;
       // Seeds that a typed change would refuse keep the default, as an unreadable record does.
       if (more && !(n == 9 && CheckSeeds(value.view()) != SeedProblem::None)) m.FND(n) = value;
     }
     for (int i = 1; i <= kMaxQuestions && more; ++i) {
       float w = 0;
-      more = io.try_read_free(1, w) == ReadStatus::Ok;
+      more = io.try_read_free(unit::kMenuFile, w) == ReadStatus::Ok;
       if (more) run.tab.WT(i) = w;
     }
     // The reader's file was converted at that run's acceptance: propose the result.
     if (int at = IndexOf(m.FND(4).view(), ".OIR"); at > 0)
       m.FND(4) = std::string(m.FND(4)(1, at - 1)) + ".SAN";
-    io.close(1);
+    io.close(unit::kMenuFile);
   }
 }
 
@@ -137,10 +138,10 @@ void ReadBack(Run& run, Menu& m) {
   Records& io = run.rec;
   std::array<std::int32_t, 8> v{};
   Text<9> job;
-  bool ok = io.open(11, m.FND(2).view(), OpenStatus::Old, false) &&
-            io.try_read(11, "(9I7)", ints(v)) == ReadStatus::Ok && v[0] != 0 && v[1] != 0 &&
-            io.try_read(11, "(A)", job) == ReadStatus::Ok;
-  io.close(11);
+  bool ok = io.open(unit::kAnswerKeys, m.FND(2).view(), OpenStatus::Old, false) &&
+            io.try_read(unit::kAnswerKeys, "(9I7)", ints(v)) == ReadStatus::Ok && v[0] != 0 &&
+            v[1] != 0 && io.try_read(unit::kAnswerKeys, "(A)", job) == ReadStatus::Ok;
+  io.close(unit::kAnswerKeys);
   if (!ok) return;
   TakeOverSeedsAndCount(m.FND(9), m.FND(10), v[0], v[1], v[2]);
   run.tab.IALPHA = v[5];
@@ -256,11 +257,11 @@ void ChangeItem(Run& run, Menu& m, int n, const Text<64>& answer) {
 
 void SaveMenuFile(Run& run, Menu& m) {
   Records& io = run.rec;
-  if (!io.open(1, m.MNAME.view(), OpenStatus::Unknown, false))
+  if (!io.open(unit::kMenuFile, m.MNAME.view(), OpenStatus::Unknown, false))
     io.fail(" CANNOT OPEN FILE " + std::string(m.MNAME.trimmed()) + " FOR UNIT 1");
-  for (int n = 1; n <= 12; ++n) io.write(1, "(A)", m.FND(n).trimmed());
-  for (int i = 1; i <= run.par.NQ; ++i) io.write_free(1, run.tab.WT(i));
-  io.close(1);
+  for (int n = 1; n <= 12; ++n) io.write(unit::kMenuFile, "(A)", m.FND(n).trimmed());
+  for (int i = 1; i <= run.par.NQ; ++i) io.write_free(unit::kMenuFile, run.tab.WT(i));
+  io.close(unit::kMenuFile);
 }
 
 // Item 12: pairs IQ:A, each answer one digit, set DRANS(IQ) = A.
@@ -304,7 +305,7 @@ bool Accept(Run& run, Menu& m) {
     TextToInt(seeds, p.IX);
     TextToInt(std::string_view(), p.IY);
   }
-  if (!io.open(3, m.FND(1).view(), OpenStatus::Old, false)) {
+  if (!io.open(unit::kBank, m.FND(1).view(), OpenStatus::Old, false)) {
     io.write_free(kScreen, " CANNOT OPEN ", m.FND(1));
     io.write_free(kScreen, " MUST HAVE A QUESTION FILE TO RUN");
     PauseForNumber(io);
@@ -328,9 +329,9 @@ bool Accept(Run& run, Menu& m) {
       return false;
   }
   Text<64> answer_keys = m.FND(2);
-  MSOPEN(run, 11, answer_keys, "UNKNOWN");
+  MSOPEN(io, unit::kAnswerKeys, answer_keys, OpenStatus::Unknown);
   Text<64> listing = m.FND(3);
-  MSOPEN(run, 12, listing, "UNKNOWN");
+  MSOPEN(io, unit::kListing, listing, OpenStatus::Unknown);
   ApplyDuplicateAnswers(run, m.FND(12));
   run.tab.IALPHA = m.FND(8)(1) == 'Y' ? 1 : 0;
   run.tab.SGLSPC = m.FND(11)(1) == 'S' ? 'Y' : 'N';

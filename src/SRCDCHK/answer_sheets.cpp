@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 #include "versions/version_order.h"
 
@@ -48,9 +49,8 @@ class SheetReader {
   }
 
   bool ReadText(int I) {
-    static const Layout& kText =
-        layout("(3A4,A2,A9,A4,A2,1X,A5,3(5A2,1X),10A2,1X,5A2,1X,5A2,2A2)");
-    if (io_.read_items(4, kText, text_items_) == ReadStatus::End) return false;
+    static const Layout& kText = layout("(3A4,A2,A9,A4,A2,1X,A5,3(5A2,1X),10A2,1X,5A2,1X,5A2,2A2)");
+    if (io_.read_items(unit::kAnswerSheets, kText, text_items_) == ReadStatus::End) return false;
     Replace(section_code_.data(), 2, ' ', '0');
     Replace(section_code_.data(), 2, '?', '7');
     Replace(f_.id.data(), 9, ' ', '0');
@@ -77,16 +77,18 @@ class SheetReader {
     static const Layout& kScanner = layout("(24X,A9,3X,3A4,A2,6X,I6,I2,/,37I2,1X,A5)");
     std::int32_t number = 0;
     std::int32_t code = 0;
-    InItem items[] = {f_.id, f_.n1, f_.n2, f_.n3, f_.n4, number, code,
-                      shorts(s_.ANS.column(I).slice(1, kAnswerPairs)), f_.code};
-    ReadStatus st = io_.read_items(4, kScanner, items);
+    InItem items[] = {f_.id,  f_.n1,  f_.n2, f_.n3,
+                      f_.n4,  number, code,  shorts(s_.ANS.column(I).slice(1, kAnswerPairs)),
+                      f_.code};
+    ReadStatus st = io_.read_items(unit::kAnswerSheets, kScanner, items);
     if (st == ReadStatus::End) return false;
-    io_.check_read(4, st);
+    io_.check_read(unit::kAnswerSheets, st);
     // A pair holds two marks of one digit each: a negative number is no pair of marks.
     for (int p = 1; p <= kAnswerPairs; ++p) {
       if (s_.ANS(p, I) < 0) {
         io_.fail(" ANSWER PAIR " + std::to_string(p) + " IS NOT A PAIR OF MARKS ON UNIT 4, FILE " +
-                 io_.file_name(4) + ", LINE " + std::to_string(io_.line_number(4)));
+                 io_.file_name(unit::kAnswerSheets) + ", LINE " +
+                 std::to_string(io_.line_number(unit::kAnswerSheets)));
       }
     }
     Common(I, number, code);
@@ -110,7 +112,7 @@ void ReadSheets(Run& run, int NEXAM, int IANSF) {
   bool text = IANSF == kTextSheets;
   if (!text) {
     Text<1> header;
-    (void)io.try_read(4, "(A)", header);
+    (void)io.try_read(unit::kAnswerSheets, "(A)", header);
   }
   io.write_free(kScreen, " the last oir name read is listed");
   io.write_free(kScreen, " if the code stops, check the oir file beyond this name");
@@ -127,8 +129,8 @@ void ReadSheets(Run& run, int NEXAM, int IANSF) {
   }
   // The bound was reached: sheets beyond it would be lost without a word.
   Text<1> next;
-  if (io.try_read(4, "(A)", next) == ReadStatus::Ok) {
-    for (int unit : {kScreen, 12})
+  if (io.try_read(unit::kAnswerSheets, "(A)", next) == ReadStatus::Ok) {
+    for (int unit : {unit::kScreen, unit::kListing})
       io.write(unit, "(' ONLY THE FIRST',I5,' ANSWER SHEETS WERE READ; THE FILE HOLDS MORE')",
                NEXAM);
   }
@@ -146,8 +148,8 @@ void OrderByName(Run& run) {
     std::copy(name, name + 4, row + 1);
   }
   int first = run.tab.IALPHA != 0 ? 1 : 2;
-  OrderKeys(run.rec, Span1<const int>(keys.data(), static_cast<int>(keys.size())), s.LNME,
-            first, kRows, kRows, s.NSTUD);
+  OrderKeys(run.rec, Span1<const int>(keys.data(), static_cast<int>(keys.size())), s.LNME, first,
+            kRows, kRows, s.NSTUD);
 }
 
 }  // namespace
@@ -197,19 +199,18 @@ void RCDCHK(Run& run, int NEXAM, int NQ, int IANSF) {
   for (int I = 1; I <= s.NSTUD; ++I) ExamCode(s.XMN(I), s.IXSR(I), -1);
   OrderKeys(io, s.XMN.view(), s.LXM, 1, 1, 1, s.NSTUD);
 
-  io.write(12,
+  io.write(unit::kListing,
            "('1REC',2X,'STUDENT #',2X,'NAME',10X,5X,'REC',2X,'EXAM',2X,'ANSWERS CHOSEN ON "
            "STUDENT EXAM')");
-  static const Layout& kSheet =
-      layout("(' ',I3,I11,2X,3A4,2X,A2,2I6,2X,8(5I1,1X),/,7(1X,5I1))");
+  static const Layout& kSheet = layout("(' ',I3,I11,2X,3A4,2X,A2,2I6,2X,8(5I1,1X),/,7(1X,5I1))");
   Table<std::int16_t, kMaxQuestions> marks;
   int NQE = run.tab.NQE;
   for (int I = 1; I <= s.NSTUD; ++I) {
     UnpackAnswers(marks, NQ, s.ANS.column(I));
     NameFields n = NameWords(s.CNAME(I));
-    io.write(12, kSheet, I, s.ID(I), n.w1, n.w2, n.w3, n.w4, I, s.IXSR(I),
+    io.write(unit::kListing, kSheet, I, s.ID(I), n.w1, n.w2, n.w3, n.w4, I, s.IXSR(I),
              shorts(marks.slice(1, NQE)));
-    CountBlankMulti(io, 12, marks, NQE);
+    CountBlankMulti(io, unit::kListing, marks, NQE);
   }
   OrderKeys(io, s.IXSR.view(), s.LSC, 1, 1, 1, s.NSTUD);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SRCDCHK/answer_sheets.h"
+#include "tables/units.h"
 
 namespace mcexam {
 
@@ -44,8 +45,9 @@ std::vector<std::uint8_t> MarkRows(const SheetTable& s, int NQE) {
 // The answer sheet question when only one sheet was read: -1 goes on with one pair, any
 // other answer stops the run.
 int PairsOfOneSheet(Records& io) {
-  for (const char* line : {" There seems to be only one test", " Please enter the number of tests produced",
-                           " on the menu page", " enter a -1 to grade this exam or 1 to stop"})
+  for (const char* line :
+       {" There seems to be only one test", " Please enter the number of tests produced",
+        " on the menu page", " enter a -1 to grade this exam or 1 to stop"})
     io.write_free(kScreen, line);
   std::int32_t answer = 0;
   ReadStatus st = io.try_read_free(kKeyboard, answer);
@@ -142,12 +144,13 @@ void CheckMatchingMarks(Run& run) {
     for (int j = i + 1; j <= s.NSTUD; ++j) {
       int count = same[static_cast<std::size_t>(j)] - padding;
       if (count < m) continue;
-      io.write(12, kReport, i, j, count);
+      io.write(unit::kListing, kReport, i, j, count);
       io.write_free(kScreen, count, m);
       reported = true;
     }
   }
-  if (!reported) io.write(12, "(' NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS')");
+  if (!reported)
+    io.write(unit::kListing, "(' NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS')");
 }
 
 void CheckMatchingWrongAnswers(Run& run, int NQ) {
@@ -157,9 +160,9 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
   int threshold[kMaxQuestions + 1];
   for (int c = 0; c <= kMaxQuestions; ++c)
     threshold[c] = CriticalMatchCount(c, run.grade.NPAIR, 1.0f / 6.0f, 1.0f);
-  static const Layout& kReport =
-      layout("('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
-             "OUT OF ',I2,' QUESTIONS')");
+  static const Layout& kReport = layout(
+      "('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
+      "OUT OF ',I2,' QUESTIONS')");
   bool reported = false;
   const std::size_t n = w.sheet.size();
   std::vector<std::uint8_t> compared(n), agreed(n);
@@ -174,13 +177,14 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
       CountWrong(ki, kj, mi, tj, compared[j], agreed[j]);
     for (std::size_t j = i + 1; j < n; ++j) {
       if (agreed[j] < threshold[compared[j]]) continue;
-      io.write(12, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
+      io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
                static_cast<int>(compared[j]));
       reported = true;
     }
   }
   if (!reported)
-    io.write(12, "(' NO SIGNIFICANT CORRELATIONS AMONG THE WRONG MASTER EXAM ANSWERS')");
+    io.write(unit::kListing,
+             "(' NO SIGNIFICANT CORRELATIONS AMONG THE WRONG MASTER EXAM ANSWERS')");
 }
 
 }  // namespace mcexam

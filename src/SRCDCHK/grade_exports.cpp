@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SRCDCHK/answer_sheets.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 
 namespace mcexam {
@@ -31,7 +32,7 @@ std::string Decimal(double v, int d) {
 
 // Opens `name` beside the grade file on `unit`; the run ends with a message when it cannot.
 void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix) {
-  std::filesystem::path grades(io.file_name(7));
+  std::filesystem::path grades(io.file_name(unit::kGradeFile));
   std::filesystem::path name = grades.parent_path() / (grades.stem().string() + suffix);
   if (!io.open(unit, name.string(), OpenStatus::Unknown, false))
     io.fail(" CANNOT OPEN FILE " + name.string() + " FOR UNIT " + std::to_string(unit));
@@ -54,35 +55,34 @@ const char* StatusWord(SheetStatus s) {
 void WriteGrades(Run& run) {
   Records& io = run.rec;
   const SheetTable& s = run.sheets;
-  OpenBesideGradeFile(io, kGradesCsvUnit, ".CSV");
-  io.write_record(kGradesCsvUnit, Row({"section code", "section number", "student number", "name",
-                                       "exam code", "exam number", "score", "status"}));
+  OpenBesideGradeFile(io, unit::kGradesCsv, ".CSV");
+  io.write_record(unit::kGradesCsv, Row({"section code", "section number", "student number", "name",
+                                         "exam code", "exam number", "score", "status"}));
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
     int number = 0;
     int code = s.IXSR(r);
     ExamCode(number, code, -1);
     bool graded = s.STATUS(r) == SheetStatus::Graded;
-    io.write_record(kGradesCsvUnit,
-                    Row({std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)),
-                         std::to_string(s.ID(r)), std::string(s.CNAME(r).trimmed()),
-                         std::to_string(s.IXSR(r)), std::to_string(number),
-                         graded ? std::to_string(s.ISCORE(r)) : std::string(),
-                         StatusWord(s.STATUS(r))}));
+    io.write_record(
+        unit::kGradesCsv,
+        Row({std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)), std::to_string(s.ID(r)),
+             std::string(s.CNAME(r).trimmed()), std::to_string(s.IXSR(r)), std::to_string(number),
+             graded ? std::to_string(s.ISCORE(r)) : std::string(), StatusWord(s.STATUS(r))}));
   }
-  io.close(kGradesCsvUnit);
+  io.close(unit::kGradesCsv);
 }
 
 void WriteItems(Run& run, int NQ) {
   Records& io = run.rec;
   const ExamTables& t = run.tab;
   const GradeTables& g = run.grade;
-  OpenBesideGradeFile(io, kItemsCsvUnit, "-ITEMS.CSV");
+  OpenBesideGradeFile(io, unit::kItemsCsv, "-ITEMS.CSV");
   std::vector<std::string> header = {"question", "key", "second answer", "weight", "graded sheets"};
   for (int a = 0; a <= 5; ++a) header.push_back("answer " + std::to_string(a));
   for (int a = 0; a <= 5; ++a) header.push_back("top answer " + std::to_string(a));
   for (const char* h : {"per cent right", "p", "discrimination", "verdict"}) header.push_back(h);
-  io.write_record(kItemsCsvUnit, Row(header));
+  io.write_record(unit::kItemsCsv, Row(header));
   static constexpr const char* kVerdicts[] = {"", "OK", "TOO EASY?", "CHECK ANSWER", "TOO HARD?"};
   for (int q = 1; q <= NQ; ++q) {
     std::vector<std::string> row = {std::to_string(q), std::to_string(t.RANS(q)),
@@ -95,13 +95,13 @@ void WriteItems(Run& run, int NQ) {
     row.push_back(judged ? Decimal(g.P(q), 4) : std::string());
     row.push_back(std::to_string(g.DISC(q)));
     row.push_back(kVerdicts[static_cast<int>(g.MSG(q))]);
-    io.write_record(kItemsCsvUnit, Row(row));
+    io.write_record(unit::kItemsCsv, Row(row));
   }
   std::vector<std::string> last(header.size());
   last[0] = "KR-20";
   if (std::isfinite(g.RK20)) last[1] = Decimal(g.RK20, 2);
-  io.write_record(kItemsCsvUnit, Row(last));
-  io.close(kItemsCsvUnit);
+  io.write_record(unit::kItemsCsv, Row(last));
+  io.close(unit::kItemsCsv);
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 namespace mcexam {
 
-inline constexpr int kGradesCsvUnit = 15;  // NAME.CSV
-inline constexpr int kItemsCsvUnit = 16;   // NAME-ITEMS.CSV
-
 // A field as a CSV file holds it: quoted, with its quotes doubled, when it holds a comma, a
 // quote or a line end.
 std::string CsvField(std::string_view text);

@@ -9,6 +9,7 @@
 #include "SRCDCHK/item_analysis.h"
 #include "SRCDCHK/score_lists.h"
 #include "SRCDCHK/truncate.h"
+#include "tables/units.h"
 #include "versions/exam_codes.h"
 #include "versions/version_order.h"
 
@@ -18,14 +19,14 @@ namespace {
 
 // Builds version e into run.ver and writes its line of the correct-answer table.
 void GenerateVersion(Run& run, int e, int NQ) {
-  MakeVersion(run, NQ, 1);
+  MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, 1);
   Table<int, kMaxQuestions> OUTPUT;
   CorrectMarks(run, NQ, OUTPUT);
   int number = e;
   int code = 0;
   ExamCode(number, code, 1);
   static const Layout& kLine = layout("(1X,I5,1X,I5,5X,15(5I1,2X))");
-  run.rec.write(12, kLine, e, code, ints(OUTPUT.slice(1, run.tab.NQE)));
+  run.rec.write(unit::kListing, kLine, e, code, ints(OUTPUT.slice(1, run.tab.NQE)));
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ void GradeSheets(Run& run, int NEXAM, int NQ) {
   g.NGRAQ.fill(0);
   g.QSTAT.fill(0);
   g.NGR = 0;
-  io.write(12,
+  io.write(unit::kListing,
            "('1',' THE CORRECT ANSWERS TO THE EXAMS',/,' EXAM# CODE',5X,'CORRECT ANSWERS ON "
            "STUDENT EXAM SHEET')");
   int next = 1;  // the next version to generate
@@ -107,7 +108,7 @@ void GradeSheets(Run& run, int NEXAM, int NQ) {
     s.STATUS(r) = SheetStatus::NotGraded;
     if (x <= 0 || x > NEXAM) {
       s.STATUS(r) = SheetStatus::NotProduced;
-      io.write(12,
+      io.write(unit::kListing,
                "(' THE EXAM CODE IN RECORD',I4,2X,I5,' CORRESPONDS TO',' EXAM',I5,' WHICH WAS "
                "NOT PRODUCED')",
                r, s.IXSR(r), x);
@@ -118,7 +119,7 @@ void GradeSheets(Run& run, int NEXAM, int NQ) {
       int other = s.LXM(i + 1);
       s.ISCORE(other) = kNotGraded;
       s.STATUS(r) = s.STATUS(other) = SheetStatus::SameCode;
-      io.write(12,
+      io.write(unit::kListing,
                "(' SAME EXAM CODES IN RECORDS',I4,' AND',I4,4X,2I5,' BOTH CORRESPOND TO EXAM',"
                "I4)",
                r, other, s.IXSR(r), s.IXSR(other), x);

@@ -10,6 +10,7 @@
 
 #include "SRCDCHK/answer_sheets.h"
 #include "SRCDCHK/truncate.h"
+#include "tables/units.h"
 #include "versions/version_order.h"
 
 namespace mcexam {
@@ -107,14 +108,14 @@ int PercentRight(const Run& run, int q) {
 
 void WriteReliability(Records& io, float RK20) {
   if (std::isfinite(RK20) && RK20 >= 0.8f) {
-    io.write(12,
+    io.write(unit::kListing,
              "('1 CONGRATULATIONS',/,' THE RK20 INDEX OF RELIABILITY FOR',' THIS TEST IS AN "
              "IMPRESSIVE',F5.2)",
              RK20);
   } else if (std::isfinite(RK20) && RK20 >= 0.5f) {
-    io.write(12, "('1 THE RK20 INDEX FOR THIS TEST IS AN ACCEPTABLE',F5.2)", RK20);
+    io.write(unit::kListing, "('1 THE RK20 INDEX FOR THIS TEST IS AN ACCEPTABLE',F5.2)", RK20);
   } else {
-    io.write(12,
+    io.write(unit::kListing,
              "('1 YOUR RK20 RELAIBILITY INDEX OF',F5.2,/,' INDICATES THAT PURE CHANCE PLAYS A "
              "LARGE ROLE IN',' DECIDING YOUR GRADES')",
              RK20);
@@ -147,14 +148,14 @@ void WriteQuestionCards(Run& run, int q) {
     return chars(std::string_view(c.data(), c.size()));
   };
   if (IsContinuation(t, q)) {
-    run.rec.write(14, "('CQ',78A1,/,(80A1))", text(first + 2));
+    run.rec.write(unit::kItemFile, "('CQ',78A1,/,(80A1))", text(first + 2));
   } else if (int k = GroupType(t, q); k > 0) {
     if (k < 10)
-      run.rec.write(14, "('RQ',I1,77A1,/,(80A1))", k, text(first + 3));
+      run.rec.write(unit::kItemFile, "('RQ',I1,77A1,/,(80A1))", k, text(first + 3));
     else
-      run.rec.write(14, "('RQ',I2,76A1,/,(80A1))", k, text(first + 4));
+      run.rec.write(unit::kItemFile, "('RQ',I2,76A1,/,(80A1))", k, text(first + 4));
   } else {
-    run.rec.write(14, "('QQ',78A1,/,(80A1))", text(first + 2));
+    run.rec.write(unit::kItemFile, "('QQ',78A1,/,(80A1))", text(first + 2));
   }
 }
 
@@ -162,7 +163,7 @@ void WriteItemTable(Run& run, int NQ, bool item_file) {
   Records& io = run.rec;
   const ExamTables& t = run.tab;
   GradeTables& g = run.grade;
-  io.write(12,
+  io.write(unit::kListing,
            "(' NUMBER OF TIMES PARTICULAR ANSWERS WERE SELECTED TO THE VARIOUS QUESTIONS AS "
            "LISTED ON MASTER EXAM ABOVE',/,' THE QUESTION NUMBER IS ON THE LEFT, AND THE "
            "FREQUENCIES OF THE ANSWERS ARE LISTED IN ORDER TO THE RIGHT',/,' THE % RIGHT CAN BE "
@@ -171,25 +172,25 @@ void WriteItemTable(Run& run, int NQ, bool item_file) {
            "THE STUDENTS ANSWERED CORRECTLY AND 0% OF THE BOTTOM 27%',2/,11X,'ALL "
            "STUDENTS',25X,'TOP 27%',/,1X,'QN  (0)  (1)  (2)  (3)  (4)  (5)',8X,'(0)  (1)  (2)  "
            "(3)  (4)  (5)',6X,'QUESTION VALIDITY',4X,'% RIGHT, %DISC',/)");
-  static const Layout& kRow =
-      layout("(1X,I2,6(1X,I4),6X,6(1X,I4),10X,3A4,8X,I3,5X,I3,/)");
+  static const Layout& kRow = layout("(1X,I2,6(1X,I4),6X,6(1X,I4),10X,3A4,8X,I3,5X,I3,/)");
   for (int q = 1; q <= NQ; ++q) {
     int key = t.RANS(q);
     if (key > 5)
-      io.write(12, "(I3,'  QUESTION IS INVALID DUE TO ANSWER SPECIFIED AS',I4)", q, key);
+      io.write(unit::kListing, "(I3,'  QUESTION IS INVALID DUE TO ANSWER SPECIFIED AS',I4)", q,
+               key);
     g.RIGHT(q) = 0;
     std::string_view text = VerdictText(g.MSG(q));
     if (key != 6) {
       g.RIGHT(q) = PercentRight(run, q);
       if (item_file) {
-        io.write(14, "('%% FOR THE FOLLOWING Q ',3A4,' AVE=',I3,'%, DISC=',I3,'%')",
+        io.write(unit::kItemFile, "('%% FOR THE FOLLOWING Q ',3A4,' AVE=',I3,'%, DISC=',I3,'%')",
                  text.substr(0, 4), text.substr(4, 4), text.substr(8, 4), g.RIGHT(q), g.DISC(q));
         if (t.DRANS(q) == -1 && key >= 0 && key <= 5) WriteQuestionCards(run, q);
       }
     }
-    io.write(12, kRow, q, shorts(g.QSTAT.column(q).slice(1, kAnswerCodes)),
-             shorts(g.VSTAT.column(q).slice(1, kAnswerCodes)), text.substr(0, 4),
-             text.substr(4, 4), text.substr(8, 4), g.RIGHT(q), g.DISC(q));
+    io.write(unit::kListing, kRow, q, shorts(g.QSTAT.column(q).slice(1, kAnswerCodes)),
+             shorts(g.VSTAT.column(q).slice(1, kAnswerCodes)), text.substr(0, 4), text.substr(4, 4),
+             text.substr(8, 4), g.RIGHT(q), g.DISC(q));
   }
 }
 
@@ -265,10 +266,10 @@ void AnalyseItems(Run& run, int NQ, int IANSF) {
   WriteReliability(io, g.RK20);
   bool item_file = IANSF == 3 || IANSF == 4;
   if (item_file) {
-    io.write(14, "(10('***'))");
-    io.write(14, "(80A1)", chars(std::string_view(&run.tab.DECK(81), 80)));
-    io.write(14, "(5('*'),'THE RK20 FOR THIS TEST IS',F6.2,' WITH',I4,' STUDENTS')", g.RK20,
-             g.NGR);
+    io.write(unit::kItemFile, "(10('***'))");
+    io.write(unit::kItemFile, "(80A1)", chars(std::string_view(&run.tab.DECK(81), 80)));
+    io.write(unit::kItemFile, "(5('*'),'THE RK20 FOR THIS TEST IS',F6.2,' WITH',I4,' STUDENTS')",
+             g.RK20, g.NGR);
   }
   WriteItemTable(run, NQ, item_file);
 }

@@ -8,6 +8,7 @@
 #include "SMENU/pause.h"
 #include "SRCDCHK/answer_sheets.h"
 #include "SRCDCHK/truncate.h"
+#include "tables/units.h"
 
 namespace mcexam {
 
@@ -23,8 +24,8 @@ std::int64_t AddHeld(std::int64_t a, std::int64_t b) {
 void WriteHeader(Run& run, int NQ) {
   Records& io = run.rec;
   const ExamTables& t = run.tab;
-  io.write(12, "('1')");
-  io.write(12,
+  io.write(unit::kListing, "('1')");
+  io.write(unit::kListing,
            "(1X,I3,' EXAMS GRADED; THE SCORES WERE',2/,' SECTION   EXM # STUDENT #',6X,'NAME',"
            "8X,'SCORE',/)",
            run.grade.NGR);
@@ -33,10 +34,10 @@ void WriteHeader(Run& run, int NQ) {
     PauseForNumber(io);
     io.end_run(exit_status::kFailed);
   }
-  io.write(12, "(' WHEN GRADING STARTED THERE WERE',I3,' QUESTIONS')", NQ);
-  io.write(12, "(' RANS',12(1X,5I1))", ints(t.RANS.slice(1, NQ)));
-  io.write(12, "(' DRANS',12(1X,5I1))", ints(t.DRANS.slice(1, NQ)));
-  io.write(12, "(' W',3(1X,5F5.2))", reals(t.WT.slice(1, NQ)));
+  io.write(unit::kListing, "(' WHEN GRADING STARTED THERE WERE',I3,' QUESTIONS')", NQ);
+  io.write(unit::kListing, "(' RANS',12(1X,5I1))", ints(t.RANS.slice(1, NQ)));
+  io.write(unit::kListing, "(' DRANS',12(1X,5I1))", ints(t.DRANS.slice(1, NQ)));
+  io.write(unit::kListing, "(' W',3(1X,5F5.2))", reals(t.WT.slice(1, NQ)));
 }
 
 // The score list in name order on the listing and the grade file, each sheet's answers on
@@ -52,20 +53,20 @@ void WriteNameList(Run& run, int NQ) {
   Table<std::int16_t, kMaxQuestions> answers;
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
-    bool same_page = (IALPHA == 0 && i < page_limit) ||
-                     (IALPHA == 1 && i < page_limit && s.SKEY(r) == section);
+    bool same_page =
+        (IALPHA == 0 && i < page_limit) || (IALPHA == 1 && i < page_limit && s.SKEY(r) == section);
     if (!same_page) {
       // Each break moves the limit on by 80 lines, whatever caused it.
       section = s.SKEY(r);
       page_limit += 80;
-      io.write(12, "('1')");
+      io.write(unit::kListing, "('1')");
     }
     NameFields n = NameWords(s.CNAME(r));
-    for (int unit : {12, 7})
-      io.write(unit, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4, s.ISCORE(r),
-               r, s.IXSR(r));
+    for (int unit : {unit::kListing, unit::kGradeFile})
+      io.write(unit, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4, s.ISCORE(r), r,
+               s.IXSR(r));
     UnpackAnswers(answers, NQ, s.ANS.column(r));
-    io.write(13, kWork, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4,
+    io.write(unit::kWorkFile, kWork, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4,
              shorts(answers.slice(1, NQ)));
   }
 }
@@ -74,10 +75,10 @@ void WriteNameList(Run& run, int NQ) {
 void WriteCodeList(Run& run, int NQ, std::int64_t& sum, std::int64_t& squares) {
   Records& io = run.rec;
   const SheetTable& s = run.sheets;
-  io.write(12, "('1')");
-  io.write(12, "('1')");
-  io.write(12, "(' SOCIAL SECURITY #    EXAM #')");
-  io.write(12,
+  io.write(unit::kListing, "('1')");
+  io.write(unit::kListing, "('1')");
+  io.write(unit::kListing, "(' SOCIAL SECURITY #    EXAM #')");
+  io.write(unit::kListing,
            "('1 STUDENT #',2X,'NAME',10X,5X,'REC',2X,'SSL4',2X,'SCORE',2X,'ANSWERS CHOSEN ON "
            "MASTER EXAM ')");
   static const Layout& kLine = layout("(2X,I9,2X,3A4,2X,A2,3I6,3X,8(5I1,1X),/,7(1X,5I1))");
@@ -95,9 +96,9 @@ void WriteCodeList(Run& run, int NQ, std::int64_t& sum, std::int64_t& squares) {
     NameFields n = NameWords(s.CNAME(r));
     UnpackAnswers(answers, NQ, s.ANS.column(r));
     int last_four = s.ID(r) - 10000 * (s.ID(r) / 10000);
-    io.write(12, kLine, s.ID(r), n.w1, n.w2, n.w3, n.w4, r, last_four, s.ISCORE(r),
+    io.write(unit::kListing, kLine, s.ID(r), n.w1, n.w2, n.w3, n.w4, r, last_four, s.ISCORE(r),
              shorts(answers.slice(1, NQ)));
-    io.write(12, kCode, s.ID(r), s.IXSR(r));
+    io.write(unit::kListing, kCode, s.ID(r), s.IXSR(r));
   }
 }
 
@@ -116,9 +117,9 @@ void AverageAndSpread(std::int64_t sum, std::int64_t squares, int NGR, float& av
   average = S / static_cast<float>(NGR);
   spread = 0.0f;
   if (NGR <= 1) return;  // one score has no spread
-  double radicand = (static_cast<double>(squares) -
-                     static_cast<double>(average) * static_cast<double>(S)) /
-                    static_cast<double>(NGR - 1);
+  double radicand =
+      (static_cast<double>(squares) - static_cast<double>(average) * static_cast<double>(S)) /
+      static_cast<double>(NGR - 1);
   // Nearly equal scores can leave a radicand just below 0 through rounding.
   if (radicand > 0.0) spread = static_cast<float>(std::sqrt(radicand));
 }
@@ -132,12 +133,12 @@ void WriteScoreLists(Run& run, int NQ) {
   std::int64_t squares = 0;
   WriteCodeList(run, NQ, sum, squares);
   g.MAXSC = MaximumScore(run.tab, NQ);
-  io.write(12, "('0',34X,'MASTER',I6,3X,8(5I1,1X),/,7(1X,5I1))", g.MAXSC,
+  io.write(unit::kListing, "('0',34X,'MASTER',I6,3X,8(5I1,1X),/,7(1X,5I1))", g.MAXSC,
            ints(run.tab.RANS.slice(1, NQ)));
   AverageAndSpread(sum, squares, g.NGR, g.AVERAGE, g.SIGMA);
-  for (int unit : {12, 7})
+  for (int unit : {unit::kListing, unit::kGradeFile})
     io.write(unit, "('0',26X,'AVERAGE',F6.2,/,' ',33X,'SIGMA',F8.2)", g.AVERAGE, g.SIGMA);
-  io.write(12, "('1')");
+  io.write(unit::kListing, "('1')");
 }
 
 int ScoreBin(std::int32_t score, int NQ, int MAXSC) {
@@ -152,7 +153,7 @@ void WriteHistogram(Run& run, int NQ) {
   const SheetTable& s = run.sheets;
   Table<int, kMaxQuestions> V;
   for (int i = 1; i <= s.NSTUD; ++i) ++V(ScoreBin(s.ISCORE(s.LXM(i)), NQ, run.grade.MAXSC));
-  PrintHistogram(run.rec, 11, V, NQ, 2, run.grade.MAXSC);
+  PrintHistogram(run.rec, unit::kAnswerKeys, V, NQ, 2, run.grade.MAXSC);
 }
 
 void PrintHistogram(Records& io, int unit, Span1<const int> NUMBER, int N, int lines, int top) {

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     return mcexam::RunProgram(*run);
   } catch (const std::exception& e) {
     std::cout.flush();
+    // Before a run exists there is no record layer to report through.
     std::cerr << " INTERNAL ERROR: " << e.what() << "\n";
-    return 70;
+    return mcexam::exit_status::kInternalError;
   }
 }

@@ -41,6 +41,7 @@ constexpr std::string_view kUsage[] = {
     "   NAME.SAN     answer sheets converted from the reader's file for grading",
     "   NAME.TXT     answer sheets as text, graded without conversion",
     "   NAME.GRA     the grade file of a grading run",
+    "   NAME.CSV, NAME-ITEMS.CSV   grades and item statistics of a grading run",
     "   GTEMP.GRA    the work file of a grading run",
     "   PHYSICS.FIL  the item file, appended to by every grading run",
     "   TOLACC.DAT   access id and instructor's name of the mainframe job",
@@ -60,7 +61,7 @@ constexpr std::string_view kUsage[] = {
 std::string_view ProgramVersion() { return MCEXAM_VERSION; }
 
 bool WriteProgramInfo(Run& run) {
-  std::string_view first = ArgWord(run, 1);
+  std::string_view first = ArgWord(run.args, 1);
   if (first == "--help") {
     for (std::string_view line : kUsage) run.rec.write_record(kScreen, line);
     return true;

@@ -2,6 +2,7 @@
 #include "driver/run_driver.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "SEXAM/exam_printing.h"
@@ -10,6 +11,7 @@
 #include "SMENU/run_type.h"
 #include "SRCDCHK/grading.h"
 #include "driver/program_info.h"
+#include "tables/units.h"
 #include "versions/random.h"
 
 namespace mcexam {
@@ -17,26 +19,26 @@ namespace mcexam {
 namespace {
 
 void ExamJob(Run& run) {
-  run.tab.JMODE = 0;
+  run.tab.JMODE = JobMode::Exams;
   PrintExams(run, run.par.NEXAM, run.par.NQ);
-  run.rec.write(10, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
+  run.rec.write(unit::kMessages, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
                 " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP");
 }
 
 void GradingJob(Run& run) {
   RunParams& p = run.par;
-  run.tab.JMODE = 1;
+  run.tab.JMODE = JobMode::GradingMaster;
   PrintExams(run, 0, p.NQ);
   RCDCHK(run, p.NEXAM, p.NQ, p.IANSF);
   if (run_type::kDriverRightMinusWrong(p.JOBNAM.view())) run.tab.IRMW = 1;
   if (run.tab.IRMW == 1) {
-    run.rec.write(12,
+    run.rec.write(unit::kListing,
                   "(' SCORES ARE NUMBER RIGHT - NUMBER WRONG DIVIDED BY',I2,/,' BLANKS ARE NOT "
                   "PART OF THE NUMBER WRONG, BUT ARE PART OF THE',/,' NUMBER RIGHT WHEN THE "
                   "CORRECT ANSWER IS NO ANSWER.')",
                   4);
   } else {
-    run.rec.write(12, "(' THE SCORES BELOW ARE THE NUMBER OF RIGHT ANSWERS')");
+    run.rec.write(unit::kListing, "(' THE SCORES BELOW ARE THE NUMBER OF RIGHT ANSWERS')");
   }
   RanSet(run.rng, p.IX, p.IY);
   GradeAnswerSheets(run, p.NEXAM, p.NQ, p.IANSF);
@@ -45,8 +47,8 @@ void GradingJob(Run& run) {
 void ProofJob(Run& run) {
   ExamTables& t = run.tab;
   Records& io = run.rec;
-  t.JMODE = -1;
-  io.write(11, "(' CORRECT ANSWERS ON THE PROOF')");
+  t.JMODE = JobMode::Proof;
+  io.write(unit::kAnswerKeys, "(' CORRECT ANSWERS ON THE PROOF')");
   PrintExams(run, 0, run.par.NQ);
   io.write_free(kScreen, " RETURNED FROM MAKING PROOF");
   WriteProofLists(run);
@@ -62,23 +64,23 @@ void WriteProofLists(Run& run) {
   ExamTables& t = run.tab;
   Records& io = run.rec;
   if (t.NCQ != 0) {
-    io.write(12,
+    io.write(unit::kListing,
              "('0THE FOLLOWING QUESTIONS, NUMBERED IN THE ORDER OF THEIR APPEARANCE ON THE "
              "ABOVE LIST,',/,' HAVE BEEN FLAGGED AS CONTINUATION QUESTIONS: ',(29I3))",
              ints(t.ICQ.slice(1, t.NCQ)));
   }
   if (t.NTYPE != 0) {
-    for (int unit : {12, 11})
+    for (int unit : {unit::kListing, unit::kAnswerKeys})
       io.write(unit,
                "(' FOLLOWING GROUPS OF QUESTIONS WILL BE SELECTED',/,' AS ONE GROUP FROM EACH "
                "TYPE')");
     Table<int, kMaxFollowers + 1> KO;
     for (int IT = 1; IT <= t.NTYPE; ++IT) {
-      for (int unit : {12, 11}) io.write(unit, "(' TYPE ',I3)", IT);
+      for (int unit : {unit::kListing, unit::kAnswerKeys}) io.write(unit, "(' TYPE ',I3)", IT);
       for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
         KO(1) = t.IRQ(IG, IT);
         for (int J = 1; J <= t.IRCQ(IT); ++J) KO(J + 1) = t.IRQ(IG, IT) + J;
-        for (int unit : {12, 11})
+        for (int unit : {unit::kListing, unit::kAnswerKeys})
           io.write(unit, "(' Q#S ',20I3)", ints(KO.slice(1, t.IRCQ(IT) + 1)));
       }
     }
@@ -96,8 +98,9 @@ void RunJob(Run& run) {
     if (*seed % 2 == 0) ++*seed;
   run.tab.IRMW = 0;
   p.NDBLSP = run.tab.SGLSPC == 'Y' ? 0 : 1;
-  run.rec.write(11, "(9I7)", p.IX, p.IY, p.NEXAM, p.NQ, p.IRESV, run.tab.IALPHA, p.NDBLSP, p.IANSF);
-  run.rec.write(11, "(A)", p.JOBNAM);
+  run.rec.write(unit::kAnswerKeys, "(9I7)", p.IX, p.IY, p.NEXAM, p.NQ, p.IRESV, run.tab.IALPHA,
+                p.NDBLSP, p.IANSF);
+  run.rec.write(unit::kAnswerKeys, "(A)", p.JOBNAM);
   RanSet(run.rng, p.IX, p.IY);
 
   std::string_view job = p.JOBNAM.view();
@@ -111,7 +114,7 @@ void RunJob(Run& run) {
     ProofJob(run);
   } else {
     run.rec.write(kScreen, "(' NO OPTIONS')");
-    run.rec.write(12, "(' NO OPTIONS')");
+    run.rec.write(unit::kListing, "(' NO OPTIONS')");
   }
 }
 
@@ -121,10 +124,10 @@ void RunDriver(Run& run) {
   RunJob(run);
 }
 
-int RunProgram(Run& run) {
+int RunToExitStatus(Run& run, const std::function<void()>& job) {
   int status = exit_status::kOk;
   try {
-    if (!WriteProgramInfo(run)) RunDriver(run);
+    job();
   } catch (const RunEnded& e) {
     status = e.status;
   } catch (const std::exception& e) {
@@ -141,6 +144,12 @@ int RunProgram(Run& run) {
     if (status == exit_status::kOk) status = e.status;
   }
   return status;
+}
+
+int RunProgram(Run& run) {
+  return RunToExitStatus(run, [&run] {
+    if (!WriteProgramInfo(run)) RunDriver(run);
+  });
 }
 
 }  // namespace mcexam

@@ -298,12 +298,14 @@ class Records {
     check_read(unit, read_free_items(unit, list));
   }
 
-  // After a read with branches: nothing for Ok; for End or Error, ends the run with the
-  // record layer's message naming the file and line, as a read without branches does.
-  void check_read(int unit, ReadStatus st);
-
   // One record exactly as given (no layout).
   void write_record(int unit, std::string_view text);
+
+  // After a read that returned End or Error, ends the run with the record layer's message
+  // for it, naming the unit, its file and the line; after Ok it does nothing. A caller that
+  // takes the End branch itself passes the other results on, so that an unreadable field
+  // still ends the run with the standard message.
+  void check_read(int unit, ReadStatus st);
 
   // Ends the run with a record-layer message on the screen.
   [[noreturn]] void fail(std::string_view message);
@@ -323,7 +325,10 @@ class Records {
 
  private:
   struct Unit;
+  static constexpr int kUnits = 100;  // unit numbers 0 to 99
+  static constexpr bool valid_unit(int unit) { return unit >= 0 && unit < kUnits; }
   Unit& unit_for_io(int unit);
+  [[noreturn]] void cannot_write(const Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
   void end_buffered_record(Unit& u);
@@ -337,7 +342,7 @@ class Records {
   std::ostream& screen_;
   std::filesystem::path dir_;
   EnvLookup env_;
-  std::unique_ptr<Unit> units_[100];
+  std::unique_ptr<Unit> units_[kUnits];
   std::string scratch_;
   std::string keyboard_line_;
   int keyboard_lines_ = 0;

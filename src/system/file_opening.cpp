@@ -28,26 +28,16 @@ Text<64> NormalizeFileName(const Text<64>& FNAME) {
   return Text<64>(name);
 }
 
-void MSOPEN(Run& run, int IUNIT, Text<64>& FNAME, std::string_view STAT) {
-  Records& io = run.rec;
-  bool append = SameText(STAT, "APPEND");
-  OpenStatus status;
-  if (append || SameText(STAT, "UNKNOWN")) {
-    status = append ? OpenStatus::Append : OpenStatus::Unknown;
-  } else if (SameText(STAT, "OLD")) {
-    status = OpenStatus::Old;
-  } else {
-    throw std::logic_error("MSOPEN: unknown status " + std::string(STAT));
-  }
+void MSOPEN(Records& io, int IUNIT, Text<64>& FNAME, OpenStatus STAT) {
   for (;;) {
     Text<64> name = NormalizeFileName(FNAME);
-    if (append) {
-      if (!io.open(IUNIT, name.view(), status, false))
+    if (STAT == OpenStatus::Append) {
+      if (!io.open(IUNIT, name.view(), STAT, false))
         io.fail(" CANNOT OPEN FILE " + std::string(name.trimmed()) + " FOR UNIT " +
                 std::to_string(IUNIT));
       return;
     }
-    if (io.open(IUNIT, name.view(), status, true)) return;
+    if (io.open(IUNIT, name.view(), STAT, true)) return;
     io.write_free(kScreen, " COULD NOT OPEN FILE= ", name);
     io.write_free(kScreen, " ENTER A NEW NAME OR STOP");
     io.read(kKeyboard, "(A)", FNAME);
@@ -82,11 +72,11 @@ std::string ExtensionCaseOnDisk(const Records& io, std::string_view name) {
   return given;
 }
 
-int CountArgs(const Run& run) { return run.args.empty() ? 1 : static_cast<int>(run.args.size()); }
+int CountArgs(const CommandLine& args) { return args.empty() ? 1 : static_cast<int>(args.size()); }
 
-std::string_view ArgWord(const Run& run, int N) {
-  if (N < 1 || N >= static_cast<int>(run.args.size())) return {};
-  return run.args[static_cast<std::size_t>(N)];
+std::string_view ArgWord(const CommandLine& args, int N) {
+  if (N < 1 || N >= static_cast<int>(args.size())) return {};
+  return args[static_cast<std::size_t>(N)];
 }
 
 }  // namespace mcexam

@@ -18,6 +18,10 @@ inline constexpr int kMaxCards = 819;     // stored card images
 inline constexpr int kCardWidth = 80;
 inline constexpr int kBankChars = kMaxCards * kCardWidth;  // 65520
 
+// What exam printing is doing: printing the versions, the master copy of a grading run, the
+// proof, or the numbered deck listing of a faulty bank.
+enum class JobMode : int { Exams = 0, GradingMaster = 1, Proof = -1, DeckListing = -10 };
+
 struct ExamTables {
   // Per question, indexed by bank number.
   Table<int, kMaxQuestions> RANS;   // right answer in the bank's option order (0..7)
@@ -44,17 +48,23 @@ struct ExamTables {
   Table<char, kBankChars> DECK;
 
   // Run-wide switches.
-  int JMODE = 0;      // 0 exam, 1 grading master, -1 proof, -10 deck listing
-  int IRMW = 0;       // 1: number right minus number wrong divided by 4
-  int IALPHA = 0;     // 1: grading lists ordered by section
-  char SGLSPC = 'Y';  // 'Y' single spaced, 'N' double spaced
-  int ICODE = 0;      // exam code of the version being printed
-  int IQ = 0;         // bank number of the question being printed
-  int NLINE = 0;      // lines printed on the current exam page
+  JobMode JMODE = JobMode::Exams;  // what the printing is for
+  int IRMW = 0;                    // 1: number right minus number wrong divided by 4
+  int IALPHA = 0;                  // 1: grading lists ordered by section
+  char SGLSPC = 'Y';               // 'Y' single spaced, 'N' double spaced
+  int ICODE = 0;                   // exam code of the version being printed
+  int IQ = 0;                      // bank number of the question being printed
+  int NLINE = 0;                   // lines printed on the current exam page
 
   ExamTables();
   // The values a run starts from: no second answers, unit weights, right answer 1.
   void SetRunStartValues();
+};
+
+// One exam version: the question order and the option order of every bank question.
+struct ExamVersion {
+  Table<int, kMaxQuestions> QV;             // QV(p): bank number at position p
+  Table2<int, kOptions, kMaxQuestions> AV;  // AV(k, q): bank option printed as option k
 };
 
 }  // namespace mcexam

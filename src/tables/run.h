@@ -32,12 +32,6 @@ struct RunParams {
   Text<40> QFNAME;          // question-bank file name
 };
 
-// One exam version: the question order and the option order of every bank question.
-struct ExamVersion {
-  Table<int, kMaxQuestions> QV;             // QV(p): bank number at position p
-  Table2<int, kOptions, kMaxQuestions> AV;  // AV(k, q): bank option printed as option k
-};
-
 struct Run {
   Run(std::istream& keyboard, std::ostream& screen, std::filesystem::path dir = ".",
       EnvLookup env = ProcessEnvironment(), std::vector<std::string> args = {"mcexam"})

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "tables/exam_tables.h"
+#include "tables/units.h"
 #include "versions/random.h"
 
 namespace mcexam {
@@ -45,7 +46,7 @@ int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, i
   };
   int M = J - 1;
   if (M > kMaxOrdered) {
-    rec.write(12, "(' TLOC, NMAXD.GT.4096',I12)", M);
+    rec.write(unit::kListing, "(' TLOC, NMAXD.GT.4096',I12)", M);
     rec.end_run(exit_status::kFailed);
   }
   const int* knew = key(J);
@@ -226,23 +227,23 @@ void OrderKeys(Records& rec, Span1<const int> KEYS, Span1<int> NORDER, int I1, i
   }
 }
 
-void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K) {
+void MakeOrder(RandomState& rng, const ExamTables& t, Records& rec, Span1<int> Y, int& N, int NV,
+               OrderKind K) {
   if (N > kMaxQuestions) N = kMaxQuestions;
   if (NV <= 0) {
     for (int J = 1; J <= N; ++J) Y(J) = J;
     return;
   }
 
-  if (N == 5 && K == 1) {
+  if (N == 5 && K == OrderKind::Options) {
     std::int32_t key[5];
-    RanFill(run.rng, Span1<std::int32_t>(key, 5), 5);
+    RanFill(rng, Span1<std::int32_t>(key, 5), 5);
     OrderOptions(Span1<const int>(key, 5), Y);
     return;
   }
 
-  const ExamTables& t = run.tab;
   Table<int, kMaxQuestions> X;  // the keys, later the position of every bank question
-  if (N > 0) RanFill(run.rng, X.view(), N);
+  if (N > 0) RanFill(rng, X.view(), N);
 
   // A continuation question is keyed one above the question before it; ICQ is ascending,
   // so a chain of them gets consecutive keys and stays together.
@@ -251,8 +252,8 @@ void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K) {
     X(Q) = X(Q - 1) + 1;
   }
 
-  OrderKeys(run.rec, Span1<const int>(X.data(), N), Y, 1, 1, 1, N);
-  if (K == 1) return;
+  OrderKeys(rec, Span1<const int>(X.data(), N), Y, 1, 1, 1, N);
+  if (K == OrderKind::Options) return;
   if (t.NTYPE == 0) return;
 
   Positions(Y, X, N);
@@ -279,12 +280,13 @@ void MakeOrder(Run& run, Span1<int> Y, int& N, int NV, int K) {
   }
 }
 
-void MakeVersion(Run& run, int NQ, int NV) {
+void MakeVersion(RandomState& rng, const ExamTables& tab, Records& rec, ExamVersion& ver, int NQ,
+                 int NV) {
   int n = NQ;  // lowered to the table size by MakeOrder when above it
-  MakeOrder(run, run.ver.QV, n, NV, 0);
+  MakeOrder(rng, tab, rec, ver.QV, n, NV, OrderKind::Questions);
   for (int q = 1; q <= n; ++q) {
     int five = kOptions;
-    MakeOrder(run, run.ver.AV.column(q), five, NV, 1);
+    MakeOrder(rng, tab, rec, ver.AV.column(q), five, NV, OrderKind::Options);
   }
 }
 

@@ -34,7 +34,7 @@ Listing Header(int lines) {
 
 // A bank loaded and printed as JMODE says, with NV versions from seeds 19999 and 9999.
 struct Printing : Bank {
-  Printing(const Listing& cards, int jmode) : Bank(cards) { run->tab.JMODE = jmode; }
+  Printing(const Listing& cards, JobMode jmode) : Bank(cards) { run->tab.JMODE = jmode; }
   Listing print(int NV, int NQ) {
     RanSet(run->rng, 19999, 9999);
     PrintExams(*run, NV, NQ);
@@ -140,7 +140,7 @@ TEST(LayOutOptions, OptionsBeyond2000CharactersEndTheRun) {
 TEST(PrintExams, ABankWithoutHeaderPrintsNothingBeforeTheFiveEmptyLines) {
   // One question: its key is the first number drawn, its options take the next five,
   // 1346845655 1630778715 2040688023 1384172651 1249687371, so they print as 5 1 4 2 3.
-  Printing p({"QQ ONLY", kAbc}, 0);
+  Printing p({"QQ ONLY", kAbc}, JobMode::Exams);
   EXPECT_EQ(p.print(1, 1),
             (Listing{"\f", Code(21111), "", "", "", "", "", "", "   1." + Pad80("   ONLY"), "",
                      P("(1) E (2) A (3) D (4) B (5) C"), "", ""}));
@@ -159,7 +159,7 @@ TEST(PrintExams, ShortVersionsShareAPageWhenTheFirstEndsByLine38) {
       cards.push_back("QQ QUESTION " + std::to_string(q));
       cards.push_back(kAbc);
     }
-    Printing p(cards, 0);
+    Printing p(cards, JobMode::Exams);
     Listing out = p.print(2, c.NQ);
     std::size_t first_end = 3 + c.header + 5 + 4 * c.NQ + 1;  // lines of the first version
     ASSERT_GE(out.size(), first_end + static_cast<std::size_t>(c.empty < 0 ? 3 : c.empty + 2))
@@ -186,7 +186,7 @@ TEST(PrintExams, AQuestionStartsANewPageWhenItsEstimateDoesNotFit) {
     cards.push_back(aa + std::string(80 - aa.size(), 'X'));
     for (int i = 3; i <= 14; ++i) cards.push_back(std::string(80, 'X'));
     cards.push_back(std::string(30, 'X'));
-    Printing p(cards, -1);
+    Printing p(cards, JobMode::Proof);
     Listing out = p.print(0, 1);
     const ExamTables& t = p.run->tab;
     EXPECT_EQ(t.ALOC(2, 5, 1) - t.QLOC(1, 1), 1149);
@@ -203,7 +203,7 @@ TEST(PrintExams, AQuestionStartsANewPageWhenItsEstimateDoesNotFit) {
 TEST(PrintExams, AnExamJobWithoutVersionsPrintsTheFirstQuestionsInBankOrder) {
   Printing p({"QQ FIRST", kAbc, "RQ1 GROUP A", "AA 2 (1) A (2) B (3) C (4) D (5) E", "RQ1 GROUP B",
               "AA 3 (1) A (2) B (3) C (4) D (5) E", "QQ LAST", kAbc},
-             0);
+             JobMode::Exams);
   Listing out = p.print(0, 4);
   EXPECT_EQ(p.run->tab.NQE, 3);
   EXPECT_EQ(out, (Listing{"\f",
@@ -238,14 +238,14 @@ TEST(PrintExams, TheProofAndTheMasterCopyPrintEveryGroup) {
                         "RQ1 GROUP B", "AA 3 (1) A (2) B (3) C (4) D (5) E",
                         "QQ LAST",     kAbc};
   struct Case {
-    int jmode;
+    JobMode jmode;
     Listing numbered;  // the first line of every question, in order
   };
   for (const Case& c :
-       std::vector<Case>{{-1,
+       std::vector<Case>{{JobMode::Proof,
                           {"   1." + Pad80("   FIRST"), "   2." + Pad80("    GROUP A"),
                            "   3." + Pad80("    GROUP B"), "   4." + Pad80("   LAST")}},
-                         {1,
+                         {JobMode::GradingMaster,
                           {"   1/1" + Pad80("   FIRST"), "   2/2" + Pad80("    GROUP A"),
                            "   3/3" + Pad80("    GROUP B"), "   4/1" + Pad80("   LAST")}}}) {
     Printing p(bank, c.jmode);
@@ -255,7 +255,7 @@ TEST(PrintExams, TheProofAndTheMasterCopyPrintEveryGroup) {
     for (const std::string& line : out)
       if (line.size() > 5 && line[3] >= '1' && line[3] <= '9' && (line[4] == '.' || line[4] == '/'))
         numbered.push_back(line);
-    EXPECT_EQ(numbered, c.numbered) << c.jmode;
+    EXPECT_EQ(numbered, c.numbered) << static_cast<int>(c.jmode);
   }
 }
 
@@ -271,7 +271,7 @@ TEST(PrintExams, TheMasterCopyCarriesTheNoticeAndTheRightAnswers) {
     Listing rest = {"QQ FIRST", "AA 3 (1) A (2) B (3) C (4) D (5) E", "QQ SECOND",
                     "AA 6 (1) A (2) B (3) C (4) D (5) E"};
     cards.insert(cards.end(), rest.begin(), rest.end());
-    Printing p(cards, 1);
+    Printing p(cards, JobMode::GradingMaster);
     p.run->tab.DRANS(2) = 2;
     p.run->tab.WT(2) = 2.0f;
     Listing want = {"\f", Code(21111), ""};

@@ -166,7 +166,7 @@ TEST(LoadQuestionBank, ErrorExitListsTheDeck) {
                      " EXPECTED  2; GOT   1.  THEY BEGIN ON CARDS:", "    1",
                      "1BELOW IS A LIST OF THE INPUT DECK:", "   1." + Pad80("   ONLY QUESTION"),
                      "     ", "   2." + Pad80(kOptionsLine), "     "}));
-  EXPECT_EQ(b.run->tab.JMODE, -10);
+  EXPECT_EQ(b.run->tab.JMODE, JobMode::DeckListing);
   EXPECT_EQ(b.run->tab.NLINE, 5);
   EXPECT_EQ(Lines(b.file("FOR010")),
             (Listing{" THERE IS AN ERROR IN THE QUESTION FILE",

@@ -129,21 +129,36 @@ TEST(PrintText, DoubleSpacingAddsALineAfterEveryTextLine) {
 TEST(PrintText, NumbersTheFirstLineAsTheJobNeeds) {
   std::string text = std::string(80, 'Q') + "SECOND";
   struct Case {
-    int jmode;
+    JobMode jmode;
     float wt;
     int rans, drans;
     Listing want;
     int nline;
   };
   const std::vector<Case> cases = {
-      {0, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
-      {-1, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
-      {0, 2.5f, 4, -1, {"  12. WEIGHT  2.50", P(std::string(80, 'Q')), P("SECOND")}, 3},
-      {-1, 0.25f, 4, -1, {"  12. WEIGHT  0.25", P(std::string(80, 'Q')), P("SECOND")}, 3},
-      {1, 1.0f, 4, -1, {"  12/4" + std::string(80, 'Q'), P("SECOND")}, 2},
-      {1, 1.0f, 0, 3, {"  12/0 3" + std::string(80, 'Q'), P("SECOND")}, 2},
-      {1, 2.5f, 6, -1, {"     WEIGHT=  2.500", "  12/6" + std::string(80, 'Q'), P("SECOND")}, 2},
-      {-10, 2.5f, 4, 3, {"  12." + std::string(80, 'Q'), P("SECOND")}, 2},
+      {JobMode::Exams, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
+      {JobMode::Proof, 1.0f, 4, -1, {"  12." + Pad80(std::string(80, 'Q')), P("SECOND")}, 2},
+      {JobMode::Exams,
+       2.5f,
+       4,
+       -1,
+       {"  12. WEIGHT  2.50", P(std::string(80, 'Q')), P("SECOND")},
+       3},
+      {JobMode::Proof,
+       0.25f,
+       4,
+       -1,
+       {"  12. WEIGHT  0.25", P(std::string(80, 'Q')), P("SECOND")},
+       3},
+      {JobMode::GradingMaster, 1.0f, 4, -1, {"  12/4" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {JobMode::GradingMaster, 1.0f, 0, 3, {"  12/0 3" + std::string(80, 'Q'), P("SECOND")}, 2},
+      {JobMode::GradingMaster,
+       2.5f,
+       6,
+       -1,
+       {"     WEIGHT=  2.500", "  12/6" + std::string(80, 'Q'), P("SECOND")},
+       2},
+      {JobMode::DeckListing, 2.5f, 4, 3, {"  12." + std::string(80, 'Q'), P("SECOND")}, 2},
   };
   for (const Case& c : cases) {
     Printer p;
@@ -153,8 +168,8 @@ TEST(PrintText, NumbersTheFirstLineAsTheJobNeeds) {
     t.WT(5) = c.wt;
     t.RANS(5) = c.rans;
     t.DRANS(5) = c.drans;
-    EXPECT_EQ(p.print(text, 12), c.want) << c.jmode << " " << c.wt;
-    EXPECT_EQ(t.NLINE, c.nline) << c.jmode << " " << c.wt;
+    EXPECT_EQ(p.print(text, 12), c.want) << static_cast<int>(c.jmode) << " " << c.wt;
+    EXPECT_EQ(t.NLINE, c.nline) << static_cast<int>(c.jmode) << " " << c.wt;
   }
 }
 
@@ -162,6 +177,109 @@ TEST(PrintText, ScriptLinesKeepThePlainLayoutAroundANumberedLine) {
   Printer p;
   p.run->tab.IQ = 1;
   EXPECT_EQ(p.print("   E=MC**2", 3), (Listing{P("       2"), "   3." + Pad80("   E=MC")}));
+}
+
+// Each line of 80 prints on its own: a text prints as its first line with the number and
+// then the rest without one, whatever the job, the weight or the scripts near the cut.
+TEST(PrintText, PrintsEachLineOnItsOwn) {
+  const std::string text = std::string(78, 'A') + "**_" + std::string(75, 'B') + "X**2 Y" +
+                           std::string(77, 'C') + "H//2";
+  struct Setting {
+    JobMode jmode;
+    float wt;
+    char sglspc;
+  };
+  for (const Setting& c : std::vector<Setting>{{JobMode::Exams, 1.0f, 'Y'},
+                                               {JobMode::Proof, 2.5f, 'N'},
+                                               {JobMode::GradingMaster, 2.5f, 'Y'},
+                                               {JobMode::DeckListing, 1.0f, 'N'}}) {
+    auto set = [&c](ExamTables& t) {
+      t.JMODE = c.jmode;
+      t.IQ = 2;
+      t.WT(2) = c.wt;
+      t.SGLSPC = c.sglspc;
+    };
+    int n = static_cast<int>(text.size());
+    Printer whole;
+    set(whole.run->tab);
+    PrintText(*whole.run, text, 1, n, 7);
+    Printer parts;
+    set(parts.run->tab);
+    PrintText(*parts.run, text, 1, 80, 7);
+    PrintText(*parts.run, text, 81, n, 0);
+    EXPECT_EQ(parts.out(), whole.out()) << static_cast<int>(c.jmode);
+    EXPECT_EQ(parts.run->tab.NLINE, whole.run->tab.NLINE) << static_cast<int>(c.jmode);
+  }
+}
+
+// Records equal to one kept before share its characters; every block still prints its
+// own records in its own order.
+TEST(KeptRecords, BlocksThatShareRecordsPrintTheirOwn) {
+  KeptRecords kept;
+  for (const char* r : {"     A", "", "     B"}) kept.append(r);
+  KeptRecords::Block first{0, 3, 3};
+  for (const char* r : {"     B", "     A", "     A", "", "     C"}) kept.append(r);
+  KeptRecords::Block second{3, 5, 4};
+  EXPECT_EQ(kept.size(), 8u);
+  EXPECT_EQ(kept.record(5), "     A");
+  Printer p;
+  kept.print(*p.run, second);
+  kept.print(*p.run, first);
+  EXPECT_EQ(p.out(), (Listing{"     B", "     A", "     A", "", "     C", "     A", "", "     B"}));
+  EXPECT_EQ(p.run->tab.NLINE, 7);
+}
+
+// Formatted records printed later, once or again, are what printing the text gives: the
+// same bytes and the same lines added to NLINE, in every job mode and spacing.
+TEST(TextFormatter, FormatsWhatPrintTextPrints) {
+  struct Setting {
+    JobMode jmode;
+    float wt;
+    int rans, drans;
+    char sglspc;
+    int num;
+  };
+  const std::vector<Setting> settings = {
+      {JobMode::Exams, 1.0f, 4, -1, 'Y', 12},       {JobMode::Proof, 2.5f, 4, -1, 'N', 3},
+      {JobMode::GradingMaster, 2.5f, 6, 3, 'Y', 7}, {JobMode::GradingMaster, 1.0f, 0, -1, 'N', 7},
+      {JobMode::DeckListing, 1.0f, 4, -1, 'Y', 9},  {JobMode::Exams, 1.0f, 4, -1, 'N', 0},
+  };
+  const std::vector<std::string> texts = {
+      "E=MC**2 IS", "V//0 **2", std::string(80, 'Q') + "(L/G)**(1/2) ?", "**_A", "",
+  };
+  for (const Setting& c : settings) {
+    for (const std::string& text : texts) {
+      auto set = [&c](ExamTables& t) {
+        t.JMODE = c.jmode;
+        t.IQ = 5;
+        t.WT(5) = c.wt;
+        t.RANS(5) = c.rans;
+        t.DRANS(5) = c.drans;
+        t.SGLSPC = c.sglspc;
+      };
+      int n = static_cast<int>(text.size());
+      Printer direct;
+      set(direct.run->tab);
+      PrintText(*direct.run, text, 1, n, c.num);
+      std::string printed = direct.file("T.OUT");
+
+      Printer kept;
+      set(kept.run->tab);
+      TextFormatter formatter;
+      KeptRecords store;
+      store.append("AN EARLIER BLOCK");
+      KeptRecords::Block b =
+          formatter.Format(*kept.run, Span1<const char>(text.data(), n), 1, n, c.num, store);
+      EXPECT_EQ(kept.run->tab.NLINE, 0) << text;
+      EXPECT_EQ(b.first, 1u);
+      EXPECT_EQ(b.first + b.count, store.size());
+      store.print(*kept.run, b);
+      store.print(*kept.run, b);
+      EXPECT_EQ(kept.file("T.OUT"), printed + printed) << static_cast<int>(c.jmode) << " " << text;
+      EXPECT_EQ(kept.run->tab.NLINE, 2 * direct.run->tab.NLINE)
+          << static_cast<int>(c.jmode) << " " << text;
+    }
+  }
 }
 
 }  // namespace

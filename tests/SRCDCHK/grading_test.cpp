@@ -19,12 +19,18 @@ using testing::Lines;
 // five. Keys 2, 0 (no option right), 7 (every answer counts), 6 (invalid), 5 and 1.
 const std::vector<std::string> kBank = {
     "                    GRADING TEST",
-    "QQ QUESTION ONE",   "AA 2 (1) ONE-A (2) ONE-B (3) ONE-C (4) ONE-D (5) ONE-E",
-    "QQ QUESTION TWO",   "AA 0 (1) TWO-A (2) TWO-B (3) TWO-C (4) TWO-D (5) TWO-E",
-    "CQ QUESTION THREE", "AA 7 (1) THR-A (2) THR-B (3) THR-C (4) THR-D (5) THR-E",
-    "QQ QUESTION FOUR",  "AA 6 (1) FOU-A (2) FOU-B (3) FOU-C (4) FOU-D (5) FOU-E",
-    "RQ1 QUESTION FIVE", "AA 5 (1) FIV-A (2) FIV-B (3) FIV-C (4) FIV-D (5) FIV-E",
-    "RQ1 QUESTION SIX",  "AA 1 (1) SIX-A (2) SIX-B (3) SIX-C (4) SIX-D (5) SIX-E",
+    "QQ QUESTION ONE",
+    "AA 2 (1) ONE-A (2) ONE-B (3) ONE-C (4) ONE-D (5) ONE-E",
+    "QQ QUESTION TWO",
+    "AA 0 (1) TWO-A (2) TWO-B (3) TWO-C (4) TWO-D (5) TWO-E",
+    "CQ QUESTION THREE",
+    "AA 7 (1) THR-A (2) THR-B (3) THR-C (4) THR-D (5) THR-E",
+    "QQ QUESTION FOUR",
+    "AA 6 (1) FOU-A (2) FOU-B (3) FOU-C (4) FOU-D (5) FOU-E",
+    "RQ1 QUESTION FIVE",
+    "AA 5 (1) FIV-A (2) FIV-B (3) FIV-C (4) FIV-D (5) FIV-E",
+    "RQ1 QUESTION SIX",
+    "AA 1 (1) SIX-A (2) SIX-B (3) SIX-C (4) SIX-D (5) SIX-E",
 };
 
 // The answer-key records an exam job prints for NV versions of kBank with seeds 19999/9999.
@@ -32,7 +38,7 @@ std::vector<std::string> PrintedKeys(int NV) {
   GradingFixture f(6);
   f.LoadBank(kBank);
   RanSet(f.run->rng, 19999, 9999);
-  f.run->tab.JMODE = 0;
+  f.run->tab.JMODE = JobMode::Exams;
   PrintExams(*f.run, NV, 6);
   auto keys = Lines(f.file("X.ANS"));
   return std::vector<std::string>(keys.begin() + 1, keys.end());  // without the heading
@@ -150,16 +156,23 @@ TEST(GradeSheet, ScoringRules) {
       {"key 0: a mark is not wrong", {0, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, true, "51222", 1},
       {"key 7: any answer counts, a blank too", {7, 7, 7}, {1, 2, 1}, false, "907", 3},
       {"key 6: nothing counts", {6, 1}, {5, 1}, true, "11", 1},
-      {"3 right, 5 wrong under RMW", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, true,
-       "11122222", 2},
-      {"0 right, 8 wrong under RMW", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, true,
-       "22222222", -2},
+      {"3 right, 5 wrong under RMW",
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       true,
+       "11122222",
+       2},
+      {"0 right, 8 wrong under RMW",
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       true,
+       "22222222",
+       -2},
       {"multiple marks are wrong", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, true, "67861", 0},
       {"a blank is never wrong", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, true, "00000", 0},
       {"weights 0.5 and 1.0", {1, 1}, {0.5f, 1.0f}, false, "11", 2},
-      {"weights 1000 do not wrap", std::vector<int>(74, 1), std::vector<float>(74, 1000.0f),
-       false, "11111111111111111111111111111111111111111111111111111111111111111111111111",
-       74000},
+      {"weights 1000 do not wrap", std::vector<int>(74, 1), std::vector<float>(74, 1000.0f), false,
+       "11111111111111111111111111111111111111111111111111111111111111111111111111", 74000},
   };
   for (const Case& c : cases) {
     int nq = static_cast<int>(c.keys.size());

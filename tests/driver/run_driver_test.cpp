@@ -348,5 +348,46 @@ TEST(ProofLists, NothingWithoutContinuationsOrGroups) {
   EXPECT_TRUE(r.ans().empty());
 }
 
+// How the end of a run becomes the exit status, and the failures that can only show there.
+TEST(ExitStatus, AFaultOfTheProgramItselfIsStatus70) {
+  TestRun t;
+  int status = RunToExitStatus(*t.run, [] { throw std::logic_error("table index out of range"); });
+  EXPECT_EQ(status, exit_status::kInternalError);
+  EXPECT_EQ(status, 70);
+  EXPECT_EQ(Lines(t.screen.str()), std::vector<std::string>{" INTERNAL ERROR: table index out of range"});
+  EXPECT_EQ(RunToExitStatus(*t.run, [] { throw RunEnded{exit_status::kFailed}; }),
+            exit_status::kFailed);
+  EXPECT_EQ(RunToExitStatus(*t.run, [] {}), exit_status::kOk);
+}
+
+TEST(ExitStatus, AFileThatCannotBeCompletedAtTheEndFailsTheRun) {
+  TestRun t;
+  ASSERT_TRUE(t.run->rec.open(12, "/dev/full", OpenStatus::Unknown, false));
+  // A record small enough to stay buffered until the files are closed.
+  int status = RunToExitStatus(*t.run, [&] { t.run->rec.write(12, "(' NO OPTIONS')"); });
+  EXPECT_EQ(status, exit_status::kRecordError);
+  EXPECT_EQ(Lines(t.screen.str()), std::vector<std::string>{" CANNOT WRITE FILE /dev/full ON UNIT 12"});
+}
+
+// The message file of an exam job is named by the environment: a full device, a directory.
+TEST(ExitStatus, TheMessageFileOfAnExamJobCannotBeWritten) {
+  testing::ScratchDir elsewhere;
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/dev/full", " CANNOT WRITE FILE /dev/full ON UNIT 10"},
+           {elsewhere.path().string(),
+            " CANNOT OPEN FILE " + elsewhere.path().string() + " FOR UNIT 10"}}) {
+    DriverRun r("EXAM  NUM", 1);
+    r.env["10"] = c.file;
+    int status = RunToExitStatus(*r.run, [&] { RunJob(*r.run); });
+    EXPECT_EQ(status, exit_status::kRecordError) << c.file;
+    EXPECT_EQ(Lines(r.screen.str()), std::vector<std::string>{c.message}) << c.file;
+    EXPECT_FALSE(r.out().empty()) << "the exams were printed before";
+  }
+}
+
 }  // namespace
 }  // namespace mcexam

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "SEXAM/physics74_bank.h"
 #include "SEXAM/question_bank.h"
 #include "SRCDCHK/grading.h"
-#include "bench_bank.h"
 #include "driver/run_driver.h"
 #include "tables/run.h"
 #include "test_support.h"
@@ -84,7 +84,7 @@ std::string FirstDifference(const std::vector<std::string>& got,
 
 TEST(SoakEndToEnd, LargestExamRunThenLargestGradingRun) {
   ScratchDir dir;
-  testing::WriteFile(dir / "P.QUE", bench::MakeBank());
+  testing::WriteFile(dir / "P.QUE", fingerprint::Physics74Bank());
 
   // The exam run: 3124 versions with the proposed seeds.
   {
@@ -102,18 +102,18 @@ TEST(SoakEndToEnd, LargestExamRunThenLargestGradingRun) {
     SoakRun build(dir, "");
     mcexam::Run& run = *build.run;
     ASSERT_TRUE(run.rec.open(3, "P.QUE", OpenStatus::Old, true));
-    LoadQuestionBank(run, bench::kQuestions);
+    LoadQuestionBank(run, fingerprint::kQuestions);
     NQE = run.tab.NQE;
     RanSet(run.rng, 19999, 9999);
     Table<int, kMaxQuestions> correct;
     std::uint32_t h = 12345;
     for (int v = 1; v <= kVersions; ++v) {
-      MakeVersion(run, bench::kQuestions, 1);
-      CorrectMarks(run, bench::kQuestions, correct);
+      MakeVersion(run.rng, run.tab, run.rec, run.ver, fingerprint::kQuestions, 1);
+      CorrectMarks(run, fingerprint::kQuestions, correct);
       int number = v;
       int code = 0;
       ExamCode(number, code, 1);
-      keys += KeyLines(v, code, correct, bench::kQuestions);
+      keys += KeyLines(v, code, correct, fingerprint::kQuestions);
       std::string marks(74, '0');
       for (int j = 1; j <= NQE; ++j) {
         h = h * 1103515245u + 12345u;

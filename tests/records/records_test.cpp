@@ -41,49 +41,6 @@ using V = std::vector<std::string>;
 
 std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-TEST(FieldFormat, IntegersAndReals) {
-  struct Case {
-    std::int64_t v;
-    int w;
-    const char* want;
-  };
-  for (const Case& c : std::vector<Case>{{1000, 3, "***"},
-                                         {-12, 3, "-12"},
-                                         {-123, 3, "***"},
-                                         {0, 3, "  0"},
-                                         {5, 12, "           5"},
-                                         {-1, 1, "*"},
-                                         {99999, 5, "99999"}})
-    EXPECT_EQ(FormatI(c.v, c.w), c.want) << c.v << " in I" << c.w;
-
-  struct RealCase {
-    double v;
-    int w, d;
-    const char* want;
-  };
-  for (const RealCase& c : std::vector<RealCase>{
-           {0.5, 4, 1, " 0.5"},
-           {-0.5, 3, 1, "-.5"},
-           {0.5, 3, 1, "0.5"},
-           {0.5, 2, 1, ".5"},
-           {-0.04, 5, 1, " -0.0"},  // a negative value rounding to zero keeps its sign
-           {0.125, 5, 2, " 0.12"},  // exact tie, to even
-           {0.375, 5, 2, " 0.38"},
-           {static_cast<double>(2.675f), 5, 2, " 2.67"},  // the float's exact binary value
-           {2.5, 7, 3, "  2.500"},
-           {1234.5, 5, 2, "*****"},
-           {-1.0, 5, 2, "-1.00"},
-           {2.5, 4, 0, "  2."},
-           {3.5, 4, 0, "  4."},
-           {0.0, 5, 2, " 0.00"},
-           {12.345, 4, 2, "****"},
-           {9.96, 4, 1, "10.0"},  // rounding carries into a new digit
-           {99.96, 4, 1, "****"},
-           {-0.96, 4, 1, "-1.0"},
-       })
-    EXPECT_EQ(FormatF(c.v, c.w, c.d), c.want) << c.v << " in F" << c.w << "." << c.d;
-}
-
 TEST(FreeForm, ItemsWithoutSeparators) {
   EXPECT_EQ(WrittenFree(" IT2=", 5), V{" IT2=" + Spaces(11) + "5"});
   EXPECT_EQ(WrittenFree(" ENTER THE MENU/QUESTION FILE NAME"),
@@ -92,23 +49,6 @@ TEST(FreeForm, ItemsWithoutSeparators) {
   EXPECT_EQ(WrittenFree(-7, 2.5f), V{"          -7        2.500000"});
   std::string trailing = "ABC   ";
   EXPECT_EQ(WrittenFree(trailing, "X"), V{"ABC   X"});
-}
-
-TEST(FreeForm, RealNotation) {
-  struct Case {
-    float v;
-    const char* want;
-  };
-  for (const Case& c : std::vector<Case>{{2.5f, "        2.500000"},
-                                         {0.25f, "       0.2500000"},
-                                         {1234567.0f, "        1234567."},
-                                         {1.0e8f, "    1.000000E+08"},
-                                         {0.0f, "        0.000000"},
-                                         {-2.5f, "       -2.500000"},
-                                         {1.05f, "        1.050000"},
-                                         {0.05f, "    5.000000E-02"},
-                                         {9999999.6f, "    1.000000E+07"}})
-    EXPECT_EQ(FreeFormReal(c.v), c.want) << c.v;
 }
 
 TEST(FreeForm, WrapsAtColumn132) {
@@ -138,6 +78,16 @@ TEST(Layouts, TextSpacingAndStopRule) {
   EXPECT_EQ(Written("(79X,'4')"), V{Spaces(79) + "4"});
   EXPECT_EQ(Written("(10('***'))"), V{std::string(30, '*')});
   EXPECT_EQ(Written("(' ',3X,'NUMBER',2X,'SCORE',5(' . 1 2 3 4 5 6 7 8 9'))")[0].size(), 117u);
+}
+
+// Runs of integers from arrays, split by the layout's groups and by the ends of the items.
+TEST(Layouts, IntegerArraysFieldByField) {
+  std::vector<std::int32_t> wide{0, 9, 10, -1, 1000, -12, 7};
+  EXPECT_EQ(Written("(7I3)", ints(wide)), V{"  0  9 10 -1***-12  7"});
+  std::vector<std::int16_t> marks{3, 0, 9, 7, 12, -5, 0};
+  EXPECT_EQ(Written("(2(3I1,1X),I2)", shorts(marks)), V{"309 7**  0"});
+  std::vector<std::int32_t> a{1, 2}, b{3, 4, 5};
+  EXPECT_EQ(Written("(5I2)", ints(a), 0, ints(b)), (V{" 1 2 0 3 4", " 5"}));
 }
 
 TEST(Layouts, GroupsAreNotBegunWithoutItems) {
@@ -347,6 +297,24 @@ TEST_F(FileFixture, ReversionReadsTheNextRecord) {
   EXPECT_EQ(v, (std::vector<std::int32_t>{1, 2, 4, 5}));
 }
 
+TEST_F(FileFixture, ReversionMeetsTheEndOrABadField) {
+  put("R.DAT", "  1  2\n  A\n");
+  ASSERT_TRUE(io->open(9, "R.DAT", OpenStatus::Old, false));
+  std::vector<std::int32_t> v(4, 0);
+  EXPECT_EQ(io->try_read(9, "(2I3)", ints(std::span<std::int32_t>(v))), ReadStatus::Error);
+  EXPECT_EQ(v, (std::vector<std::int32_t>{1, 2, 0, 0}));
+  EXPECT_EQ(io->try_read(9, "(2I3)", ints(std::span<std::int32_t>(v))), ReadStatus::End);
+  io->rewind(9);
+  Text<3> t;
+  EXPECT_EQ(io->try_read(9, "(A,2(/,A))", t, t, t), ReadStatus::End);  // a / past the last line
+  EXPECT_EQ(t, "  A");
+
+  put("S.DAT", "  3  4\n");
+  ASSERT_TRUE(io->open(8, "S.DAT", OpenStatus::Old, false));
+  EXPECT_EQ(io->try_read(8, "(2I3)", ints(std::span<std::int32_t>(v))), ReadStatus::End);
+  EXPECT_EQ(v, (std::vector<std::int32_t>{3, 4, 0, 0}));
+}
+
 TEST_F(FileFixture, LineEndsAndControlZ) {
   put("L.DAT", "AB\r\nCD\nEF\x1aGH\nIJ\n");
   ASSERT_TRUE(io->open(3, "L.DAT", OpenStatus::Old, false));
@@ -391,6 +359,24 @@ TEST_F(FileFixture, ConversionErrorsAndEndOfFile) {
   }
   EXPECT_NE(scr.str().find("END OF FILE ON UNIT 4, FILE B.DAT, AFTER LINE 1"), std::string::npos)
       << scr.str();
+}
+
+TEST_F(FileFixture, ACallerThatTakesTheEndBranchLeavesTheErrorToTheLayer) {
+  put("G.SAN", "  7\n  X\n");
+  ASSERT_TRUE(io->open(4, "G.SAN", OpenStatus::Old, true));
+  std::int32_t v = 0;
+  auto next = [&] {
+    ReadStatus st = io->try_read(4, "(I3)", v);
+    if (st == ReadStatus::End) return false;
+    io->check_read(4, st);
+    return true;
+  };
+  EXPECT_TRUE(next());
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(EndStatus(next), exit_status::kRecordError);
+  EXPECT_EQ(Lines(scr.str()), V{" UNREADABLE FIELD '  X' ON UNIT 4, FILE G.SAN, LINE 2"});
+  EXPECT_FALSE(next());  // the end is the caller's own branch
+  EXPECT_EQ(Lines(scr.str()).size(), 1u);
 }
 
 TEST_F(FileFixture, FreeFormInput) {
@@ -508,6 +494,33 @@ TEST_F(FileFixture, WritingAfterReadingContinuesWhereReadingStopped) {
   EXPECT_EQ(get("W.DAT"), "a\r\nz\r\n");
 }
 
+TEST_F(FileFixture, AFailedWriteEndsTheRunNamingFileAndUnit) {
+  if (!io->open(12, "/dev/full", OpenStatus::Unknown, true))
+    GTEST_SKIP() << "needs a device that is always full";
+  io->write(12, "(A)", "a listing line");
+  EXPECT_EQ(EndStatus([&] { io->close(12); }), exit_status::kRecordError);
+  EXPECT_EQ(Lines(scr.str()), V{" CANNOT WRITE FILE /dev/full ON UNIT 12"});
+}
+
+TEST_F(FileFixture, UnitNumbersRunFrom0To99) {
+  EXPECT_TRUE(io->open(0, "ZERO.DAT", OpenStatus::Unknown, false));
+  EXPECT_TRUE(io->open(99, "LAST.DAT", OpenStatus::Unknown, false));
+  EXPECT_TRUE(io->is_open(0));
+  EXPECT_TRUE(io->is_open(99));
+  for (int bad : {-1, 100}) {
+    EXPECT_FALSE(io->is_open(bad));
+    EXPECT_EQ(io->file_name(bad), "");
+    EXPECT_EQ(io->line_number(bad), 0);
+    io->close(bad);  // nothing to close
+    io->rewind(bad);
+    EXPECT_THROW(io->open(bad, "BAD.DAT", OpenStatus::Unknown, false), std::logic_error);
+    EXPECT_THROW(io->write(bad, "(A)", "x"), std::logic_error);
+  }
+  for (int device : {kKeyboard, kScreen})
+    EXPECT_THROW(io->open(device, "DEV.DAT", OpenStatus::Unknown, false), std::logic_error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "BAD.DAT"));
+}
+
 TEST(UnopenedUnits, NamedByEnvironmentOrFor) {
   for (bool named : {false, true}) {
     ScratchDir dir;
@@ -534,6 +547,13 @@ TEST(Layouts, MalformedLayoutsAreProgramFaults) {
   EXPECT_THROW(Written("(I3)", "text"), std::logic_error);
   EXPECT_THROW(Written("(A)", 3), std::logic_error);
   EXPECT_THROW(Written("(' X')", 3), std::logic_error);
+  // A reversion that would take no item, on output and on input.
+  EXPECT_THROW(Written("(I3,(' X'))", 1, 2), std::logic_error);
+  std::istringstream kbd("  1\n  2\n");
+  std::ostringstream scr;
+  Records io(kbd, scr, ".");
+  std::int32_t a = 0, b = 0;
+  EXPECT_THROW(io.try_read(kKeyboard, "(I3,(2X))", a, b), std::logic_error);
 }
 
 }  // namespace

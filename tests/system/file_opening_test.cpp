@@ -46,7 +46,7 @@ TEST(MSOPEN, MissingOldFileAsksForAnotherName) {
   TestRun t("NOPE.DAT\nGOOD.DAT\n");
   t.put("GOOD.DAT", CrLf({"  12"}));
   Text<64> name = "MISSING. DAT";
-  MSOPEN(*t.run, 8, name, "OLD");
+  MSOPEN(t.run->rec, 8, name, OpenStatus::Old);
   EXPECT_TRUE(t.run->rec.is_open(8));
   EXPECT_EQ(t.run->rec.file_name(8), "GOOD.DAT");
   // The replacement lands in the caller's variable.
@@ -63,7 +63,7 @@ TEST(MSOPEN, StopEndsTheRunOnlyInCapitalsOrLowerCase) {
   for (const char* typed : {"STOP", "stop"}) {
     TestRun t(std::string(typed) + "\n");
     Text<64> name = "MISSING.DAT";
-    EXPECT_EQ(EndStatus([&] { MSOPEN(*t.run, 4, name, "OLD"); }), exit_status::kFailed);
+    EXPECT_EQ(EndStatus([&] { MSOPEN(t.run->rec, 4, name, OpenStatus::Old); }), exit_status::kFailed);
     EXPECT_FALSE(t.run->rec.is_open(4));
   }
   // Stop and a blank-led STOP are file names: the dialogue goes on.
@@ -71,7 +71,7 @@ TEST(MSOPEN, StopEndsTheRunOnlyInCapitalsOrLowerCase) {
     TestRun t(std::string(typed) + "\nHERE.DAT\n");
     t.put("HERE.DAT", "");
     Text<64> name = "MISSING.DAT";
-    MSOPEN(*t.run, 4, name, "OLD");
+    MSOPEN(t.run->rec, 4, name, OpenStatus::Old);
     EXPECT_EQ(t.run->rec.file_name(4), "HERE.DAT") << typed;
     EXPECT_EQ(Lines(t.screen.str()).size(), 4u) << typed;
   }
@@ -80,25 +80,26 @@ TEST(MSOPEN, StopEndsTheRunOnlyInCapitalsOrLowerCase) {
 TEST(MSOPEN, ClosedKeyboardInTheDialogueEndsTheRun) {
   TestRun t("");
   Text<64> name = "MISSING.DAT";
-  EXPECT_EQ(EndStatus([&] { MSOPEN(*t.run, 4, name, "OLD"); }), exit_status::kRecordError);
+  EXPECT_EQ(EndStatus([&] { MSOPEN(t.run->rec, 4, name, OpenStatus::Old); }), exit_status::kRecordError);
   EXPECT_NE(t.screen.str().find("END OF FILE"), std::string::npos);
 }
 
 TEST(MSOPEN, BlankRuleDependsOnTheStatus) {
   // A left-justified 12 in an I4 field: zeros for OLD and UNKNOWN, ignored for APPEND.
   struct Case {
-    const char* status;
+    OpenStatus status;
     int want;
   };
-  for (const Case& c : std::vector<Case>{{"OLD", 1200}, {"UNKNOWN", 1200}, {"APPEND", 12}}) {
+  for (const Case& c : std::vector<Case>{
+           {OpenStatus::Old, 1200}, {OpenStatus::Unknown, 1200}, {OpenStatus::Append, 12}}) {
     TestRun t;
     t.put("N.DAT", CrLf({"12  "}));
     Text<64> name = "N.DAT";
-    MSOPEN(*t.run, 7, name, c.status);
-    if (std::string(c.status) == "APPEND") t.run->rec.rewind(7);  // read from the start
+    MSOPEN(t.run->rec, 7, name, c.status);
+    if (c.status == OpenStatus::Append) t.run->rec.rewind(7);  // read from the start
     int v = -1;
     t.run->rec.read(7, "(I4)", v);
-    EXPECT_EQ(v, c.want) << c.status;
+    EXPECT_EQ(v, c.want) << static_cast<int>(c.status);
   }
 }
 
@@ -106,10 +107,10 @@ TEST(MSOPEN, UnknownCreatesAndAppendAddsAtTheEnd) {
   TestRun t;
   t.put("PHYSICS.FIL", CrLf({"OLD LINE"}));
   Text<64> items = "PHYSICS.FIL";
-  MSOPEN(*t.run, 14, items, "APPEND");
+  MSOPEN(t.run->rec, 14, items, OpenStatus::Append);
   t.run->rec.write(14, "(A)", "NEW LINE");
   Text<64> work = "GTEMP.GRA";
-  MSOPEN(*t.run, 13, work, "UNKNOWN");
+  MSOPEN(t.run->rec, 13, work, OpenStatus::Unknown);
   EXPECT_TRUE(t.exists("GTEMP.GRA"));
   EXPECT_EQ(t.file("PHYSICS.FIL"), CrLf({"OLD LINE", "NEW LINE"}));
   EXPECT_EQ(t.screen.str(), "");
@@ -119,7 +120,7 @@ TEST(MSOPEN, AppendFailureEndsTheRunWithoutDialogue) {
   TestRun t("OTHER.FIL\n");
   std::filesystem::create_directory(t.dir / "PHYSICS.FIL");
   Text<64> items = "PHYSICS.FIL";
-  EXPECT_EQ(EndStatus([&] { MSOPEN(*t.run, 14, items, "APPEND"); }), exit_status::kRecordError);
+  EXPECT_EQ(EndStatus([&] { MSOPEN(t.run->rec, 14, items, OpenStatus::Append); }), exit_status::kRecordError);
   EXPECT_EQ(t.screen.str().find("ENTER A NEW NAME"), std::string::npos);
 }
 
@@ -167,24 +168,24 @@ TEST(ExtensionCaseOnDisk, TakesAFileThatDiffersOnlyInTheCaseOfItsExtension) {
 
 TEST(CommandLine, CountAndWords) {
   TestRun none("", {"mcexam"});
-  EXPECT_EQ(CountArgs(*none.run), 1);
+  EXPECT_EQ(CountArgs(none.run->args), 1);
   Text<40> arg = "OLD";
   std::int16_t len = -1;
-  GetArgWord(*none.run, 1, arg, len);
+  GetArgWord(none.run->args, 1, arg, len);
   EXPECT_TRUE(arg.blank());
   EXPECT_EQ(len, 0);
 
   TestRun one("", {"mcexam", "PHYS1.QUE"});
-  EXPECT_EQ(CountArgs(*one.run), 2);
-  GetArgWord(*one.run, 1, arg, len);
+  EXPECT_EQ(CountArgs(one.run->args), 2);
+  GetArgWord(one.run->args, 1, arg, len);
   EXPECT_EQ(arg, "PHYS1.QUE");
   EXPECT_EQ(len, 9);
-  GetArgWord(*one.run, 2, arg, len);
+  GetArgWord(one.run->args, 2, arg, len);
   EXPECT_EQ(len, 0);
 
   // A word longer than the variable is cut to it.
   TestRun longer("", {"mcexam", std::string(50, 'W')});
-  GetArgWord(*longer.run, 1, arg, len);
+  GetArgWord(longer.run->args, 1, arg, len);
   EXPECT_EQ(arg, std::string(40, 'W'));
   EXPECT_EQ(len, 40);
 }

@@ -63,7 +63,10 @@ class VersionOrderTest : public ::testing::Test {
   void Seed(std::int32_t ix = 19999, std::int32_t iy = 9999) { RanSet(r().rng, ix, iy); }
   mcexam::Run& r() { return *tr.run; }
   // One version, as printing and grading make it.
-  void Next(int nq, int nv = 1) { MakeVersion(r(), nq, nv); }
+  void Next(int nq, int nv = 1) { MakeVersion(r().rng, r().tab, r().rec, r().ver, nq, nv); }
+  void MakeOrderOf(Span1<int> y, int& n, int nv, OrderKind k) {
+    MakeOrder(r().rng, r().tab, r().rec, y, n, nv, k);
+  }
   V QV(int n) { return Order(r().ver.QV, n); }
 
   TestRun tr;
@@ -105,7 +108,7 @@ TEST_F(VersionOrderTest, GroupThatComesFirstStaysAndTheOtherMovesToTheEnd) {
   Seed();
   Table<int, kMaxQuestions> sorted;
   int n = 10;
-  MakeOrder(r(), sorted, n, 1, 1);
+  MakeOrderOf(sorted, n, 1, OrderKind::Options);
   EXPECT_EQ(Order(sorted, 10), (V{8, 9, 1, 10, 2, 5, 6, 3, 7, 4}));
 
   Seed();
@@ -136,12 +139,12 @@ TEST_F(VersionOrderTest, CountAboveTheTableIsLoweredInTheCallersVariable) {
   Seed();
   Table<int, kMaxQuestions> y;
   int n = 75;
-  MakeOrder(r(), y, n, 0, 0);
+  MakeOrderOf(y, n, 0, OrderKind::Questions);
   EXPECT_EQ(n, 74);
   EXPECT_EQ(y(74), 74);
 
   n = 75;
-  MakeOrder(r(), y, n, 1, 0);
+  MakeOrderOf(y, n, 1, OrderKind::Questions);
   EXPECT_EQ(n, 74);
   V order = Order(y, 74);
   std::sort(order.begin(), order.end());

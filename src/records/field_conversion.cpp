@@ -1,0 +1,206 @@
+// Field conversion: I and F fields and free-form values for output, integer fields and
+// free-form integer and real tokens for input.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "records/records_internal.h"
+
+namespace mcexam {
+
+// ---------------------------------------------------------------------------------------
+// Output
+
+namespace {
+
+// Fills the w columns at `out` (blank) with v right-justified, or with asterisks.
+inline void FillIntField(char* out, std::int64_t v, int w) {
+  if (v >= 0 && v <= 9) {  // one digit: the marks and keys of answer sheets
+    out[w - 1] = static_cast<char>('0' + v);
+    return;
+  }
+  char buf[24];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  int n = static_cast<int>(p - buf);
+  if (n > w)
+    std::memset(out, '*', static_cast<std::size_t>(w));
+  else
+    std::memcpy(out + (w - n), buf, static_cast<std::size_t>(n));
+}
+
+template <class T>
+void FillIntFields(std::string& line, const T* p, int k, int w) {
+  std::size_t at = line.size();
+  line.resize(at + static_cast<std::size_t>(k) * static_cast<std::size_t>(w), ' ');
+  char* out = line.data() + at;
+  for (int e = 0; e < k; ++e, out += w) FillIntField(out, p[e], w);
+}
+
+}  // namespace
+
+void PutIntFields(std::string& line, const std::int32_t* p, int k, int w) {
+  FillIntFields(line, p, k, w);
+}
+void PutIntFields(std::string& line, const std::int16_t* p, int k, int w) {
+  FillIntFields(line, p, k, w);
+}
+
+void PutIntField(std::string& line, std::int64_t v, int w) {
+  char buf[24];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  int n = static_cast<int>(p - buf);
+  if (n > w) {
+    line.append(static_cast<std::size_t>(w), '*');
+  } else {
+    line.append(static_cast<std::size_t>(w - n), ' ');
+    line.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+std::string FormatI(std::int64_t v, int w) {
+  std::string s;
+  PutIntField(s, v, w);
+  return s;
+}
+
+std::string FormatF(double v, int w, int d) {
+  if (std::isnan(v)) {
+    return w >= 3 ? std::string(static_cast<std::size_t>(w - 3), ' ') + "NaN"
+                  : std::string(static_cast<std::size_t>(w), '*');
+  }
+  if (std::isinf(v) || std::fabs(v) >= 1e300) return std::string(static_cast<std::size_t>(w), '*');
+  // The exact binary value rounded to d decimals, ties to even: what printf does.
+  std::vector<char> buf(static_cast<std::size_t>(d) + 320);
+  std::snprintf(buf.data(), buf.size(), "%.*f", d, v);
+  std::string s(buf.data());
+  if (d == 0) s += '.';
+  // A magnitude below one is written with a 0 before the point when there is room.
+  bool neg = s[0] == '-';
+  std::size_t digits_at = neg ? 1 : 0;
+  if (static_cast<int>(s.size()) > w && s.size() > digits_at + 1 && s[digits_at] == '0' &&
+      s[digits_at + 1] == '.')
+    s.erase(digits_at, 1);
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+std::string FreeFormInt(std::int64_t v) { return FormatI(v, 12); }
+
+std::string FreeFormReal(float x) {
+  std::string s;
+  if (std::isnan(x)) {
+    s = "NaN";
+  } else if (std::isinf(x)) {
+    s = x < 0 ? "-Infinity" : "Infinity";
+  } else if (x == 0.0f) {
+    s = std::signbit(x) ? "-0.000000" : "0.000000";
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(x));
+    const char* e = std::strchr(buf, 'e');
+    int exp10 = std::atoi(e + 1);
+    if (exp10 >= -1 && exp10 <= 6) {
+      // Fixed notation with 7 significant digits.
+      std::snprintf(buf, sizeof buf, "%.*f", 6 - exp10, static_cast<double>(x));
+      s = buf;
+      if (exp10 == 6) s += '.';
+    } else {
+      std::string mant(buf, static_cast<std::size_t>(e - buf));
+      char ebuf[16];
+      std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+      s = mant + ebuf;
+    }
+  }
+  if (s.size() < 16) s.insert(0, 16 - s.size(), ' ');
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Input
+
+namespace {
+
+// What a blank after the sign of an integer is: a zero, nothing, or not allowed.
+enum class Blanks { Zero, Skip, Refuse };
+
+// A magnitude beyond 11 digits is refused, long before the sum could overflow.
+constexpr std::int64_t kLargestMagnitude = 99999999999LL;
+
+// An optional sign and the digits after it.
+bool ParseSigned(std::string_view s, Blanks blanks, std::int64_t& out) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    ++i;
+  }
+  std::int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ' ' && blanks != Blanks::Refuse) {
+      if (blanks == Blanks::Skip) continue;
+      c = '0';
+    }
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > kLargestMagnitude) return false;
+  }
+  out = neg ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseIntField(std::string_view f, bool blank_zero, std::int64_t& out) {
+  std::size_t lead = f.find_first_not_of(' ');
+  if (lead == std::string_view::npos) lead = f.size();
+  return ParseSigned(f.substr(lead), blank_zero ? Blanks::Zero : Blanks::Skip, out);
+}
+
+bool ParseIntToken(std::string_view t, std::int64_t& out) {
+  std::size_t sign = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  if (t.size() == sign) return false;
+  return ParseSigned(t, Blanks::Refuse, out);
+}
+
+bool ParseRealToken(std::string_view t, float& out) {
+  std::string s(t);
+  if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  for (char& c : s)
+    if (c == 'D' || c == 'd') c = 'e';
+  if (s.empty()) return false;
+  char first = s[0] == '-' ? (s.size() > 1 ? s[1] : '\0') : s[0];
+  if (!((first >= '0' && first <= '9') || first == '.')) return false;
+  float v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool StoreInt(const InItem& item, int sub, std::int64_t v) {
+  switch (item.kind()) {
+    case InItem::Kind::Int32:
+    case InItem::Kind::Ints:
+      if (v < INT32_MIN || v > INT32_MAX) return false;
+      static_cast<std::int32_t*>(item.ptr())[sub] = static_cast<std::int32_t>(v);
+      return true;
+    case InItem::Kind::Int16:
+    case InItem::Kind::Shorts:
+      if (v < INT16_MIN || v > INT16_MAX) return false;
+      static_cast<std::int16_t*>(item.ptr())[sub] = static_cast<std::int16_t>(v);
+      return true;
+    case InItem::Kind::Real:
+      static_cast<float*>(item.ptr())[sub] = static_cast<float>(v);
+      return true;
+    default:
+      throw std::logic_error("integer field read into a character item");
+  }
+}
+
+}  // namespace mcexam

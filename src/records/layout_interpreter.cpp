@@ -1,0 +1,426 @@
+// The interpreter of write and read statements: walks a parsed layout over the items to
+// build or take apart records, and handles free-form records item by item.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "records/records_internal.h"
+
+namespace mcexam {
+
+namespace {
+
+// Walks the items of a statement element by element: an array item stands for each of
+// its elements in turn.
+template <class Item>
+class ItemCursor {
+ public:
+  explicit ItemCursor(std::span<Item> items) : items_(items) { settle(); }
+  bool done() const { return idx_ >= items_.size(); }
+  std::size_t consumed() const { return taken_; }
+  Item& item() const { return items_[idx_]; }
+  int sub() const { return sub_; }
+  int left_in_item() const { return items_[idx_].elements() - sub_; }
+  void advance(int k = 1) {
+    sub_ += k;
+    taken_ += static_cast<std::size_t>(k);
+    settle();
+  }
+
+ private:
+  void settle() {
+    while (idx_ < items_.size() && sub_ >= items_[idx_].elements()) {
+      ++idx_;
+      sub_ = 0;
+    }
+  }
+  std::span<Item> items_;
+  std::size_t idx_ = 0;
+  int sub_ = 0;
+  std::size_t taken_ = 0;
+};
+using OutCursor = ItemCursor<const OutItem>;
+using InCursor = ItemCursor<InItem>;
+
+enum class Flow { Go, Stop };
+
+// One walk over a list of nodes, for output and input alike: descriptors are taken left to
+// right, groups repeated, and the walk stops at the first data descriptor for which no
+// item is left. The context says what each descriptor does in its direction: it holds the
+// item cursor `cur` and has text(t), skip(n), new_record() (false at end of file: the walk
+// stops), fields(n, left) (how many of the `left` repetitions of a data descriptor it
+// took, 0 for a field that cannot be converted) and ok() (no read has failed).
+template <class Context>
+Flow Walk(const std::vector<Node>& list, std::size_t from, Context& c) {
+  for (std::size_t k = from; k < list.size(); ++k) {
+    const Node& n = list[k];
+    switch (n.type) {
+      case Node::Type::Text:
+        c.text(n.text);
+        break;
+      case Node::Type::Skip:
+        c.skip(n.repeat);
+        break;
+      case Node::Type::Slash:
+        for (int r = 0; r < n.repeat; ++r)
+          if (!c.new_record()) return Flow::Stop;
+        break;
+      case Node::Type::Group:
+        for (int r = 0; r < n.repeat; ++r) {
+          // With no item left, a repetition of a group that holds a data descriptor is
+          // not begun.
+          if (n.has_data && c.cur.done()) return Flow::Stop;
+          if (Walk(n.kids, 0, c) == Flow::Stop) return Flow::Stop;
+        }
+        break;
+      default:  // data descriptor
+        for (int r = 0; r < n.repeat;) {
+          if (c.cur.done()) return Flow::Stop;
+          int took = c.fields(n, n.repeat - r);
+          if (took == 0) return Flow::Stop;
+          r += took;
+        }
+        break;
+    }
+  }
+  return Flow::Go;
+}
+
+// Runs a whole layout over the items: from its beginning, then, as long as items remain at
+// the final parenthesis, on a new record from the reversion point.
+template <class Context>
+void RunLayout(const Layout& lay, Context& c) {
+  Flow f = Walk(lay.top, 0, c);
+  while (f == Flow::Go && !c.cur.done()) {
+    if (!lay.has_data) throw std::logic_error("items left for a layout without data fields");
+    if (!c.new_record()) return;
+    std::size_t before = c.cur.consumed();
+    f = Walk(lay.top, lay.reversion, c);
+    if (c.cur.consumed() == before && c.ok())
+      throw std::logic_error("layout reversion takes no item");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Output
+
+void PutChars(std::string& line, const char* p, int n, int w) {
+  if (w == 0) w = n;
+  if (w >= n) {
+    line.append(static_cast<std::size_t>(w - n), ' ');
+    line.append(p, static_cast<std::size_t>(n));
+  } else {
+    line.append(p, static_cast<std::size_t>(w));
+  }
+}
+
+// Writes one data field from the cursor's current element.
+void PutField(const Node& n, OutCursor& cur, std::string& line) {
+  const OutItem& it = cur.item();
+  int s = cur.sub();
+  using K = OutItem::Kind;
+  switch (n.type) {
+    case Node::Type::I: {
+      std::int64_t v;
+      if (it.kind() == K::Int)
+        v = it.int_value();
+      else if (it.kind() == K::Ints)
+        v = static_cast<const std::int32_t*>(it.ptr())[s];
+      else if (it.kind() == K::Shorts)
+        v = static_cast<const std::int16_t*>(it.ptr())[s];
+      else
+        throw std::logic_error("I descriptor with a non-integer item");
+      PutIntField(line, v, n.w);
+      break;
+    }
+    case Node::Type::F: {
+      double v;
+      if (it.kind() == K::Real || it.kind() == K::Double)
+        v = it.real_value();
+      else if (it.kind() == K::Reals)
+        v = static_cast<const float*>(it.ptr())[s];
+      else
+        throw std::logic_error("F descriptor with a non-real item");
+      line += FormatF(v, n.w, n.d);
+      break;
+    }
+    case Node::Type::A: {
+      if (it.kind() == K::Str) {
+        PutChars(line, static_cast<const char*>(it.ptr()), it.count(), n.w);
+      } else if (it.kind() == K::Char) {
+        char c = it.char_value();
+        PutChars(line, &c, 1, n.w);
+      } else if (it.kind() == K::Chars) {
+        PutChars(line, static_cast<const char*>(it.ptr()) + s, 1, n.w);
+      } else {
+        throw std::logic_error("A descriptor with a non-character item");
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  cur.advance();
+}
+
+// The record being built goes straight into the unit's output buffer (or a line buffer
+// for the screen); `end` finishes it and starts the next.
+struct OutContext {
+  OutCursor cur;
+  std::string& line;
+  void (*end)(void*);
+  void* target;
+
+  void end_record() { end(target); }
+  void text(const std::string& t) { line += t; }
+  void skip(int n) { line.append(static_cast<std::size_t>(n), ' '); }
+  bool new_record() {
+    end_record();
+    return true;
+  }
+  bool ok() const { return true; }
+  // Writes up to `left` repetitions of a data descriptor; returns how many it wrote.
+  int fields(const Node& n, int left) {
+    const OutItem& it = cur.item();
+    if (n.type == Node::Type::A && it.kind() == OutItem::Kind::Chars && n.w <= 1) {
+      // Bulk copy of a run of single characters (80A1 and the like).
+      int k = std::min(left, cur.left_in_item());
+      line.append(static_cast<const char*>(it.ptr()) + cur.sub(), static_cast<std::size_t>(k));
+      cur.advance(k);
+      return k;
+    }
+    if (n.type == Node::Type::I &&
+        (it.kind() == OutItem::Kind::Ints || it.kind() == OutItem::Kind::Shorts)) {
+      // A run of integers from one array (40I1 and the like).
+      int k = std::min(left, cur.left_in_item());
+      if (it.kind() == OutItem::Kind::Ints)
+        PutIntFields(line, static_cast<const std::int32_t*>(it.ptr()) + cur.sub(), k, n.w);
+      else
+        PutIntFields(line, static_cast<const std::int16_t*>(it.ptr()) + cur.sub(), k, n.w);
+      cur.advance(k);
+      return k;
+    }
+    PutField(n, cur, line);
+    return 1;
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Input
+
+struct InContext {
+  InCursor cur;
+  std::string_view rec;
+  std::size_t pos = 0;
+  bool blank_zero = false;
+  std::function<bool(std::string_view&)> next;  // false at end of file
+  ReadStatus status = ReadStatus::Ok;
+  std::string bad_field;
+
+  std::string field(int w) {
+    std::string f;
+    f.reserve(static_cast<std::size_t>(w));
+    for (int k = 0; k < w; ++k) {
+      std::size_t p = pos + static_cast<std::size_t>(k);
+      f += p < rec.size() ? rec[p] : ' ';
+    }
+    pos += static_cast<std::size_t>(w);
+    return f;
+  }
+  void text(const std::string&) { throw std::logic_error("quoted text is not used for input"); }
+  void skip(int n) { pos += static_cast<std::size_t>(n); }
+  bool new_record() {
+    pos = 0;
+    if (!next(rec)) {
+      status = ReadStatus::End;
+      return false;
+    }
+    return true;
+  }
+  bool ok() const { return status == ReadStatus::Ok; }
+  // Reads one field of a data descriptor; 0 when it cannot be converted.
+  int fields(const Node& n, int) { return get_field(n) ? 1 : 0; }
+
+  bool get_field(const Node& n) {
+    InItem& it = cur.item();
+    int s = cur.sub();
+    using K = InItem::Kind;
+    if (n.type == Node::Type::I) {
+      std::string f = field(n.w);
+      std::int64_t v = 0;
+      if (!ParseIntField(f, blank_zero, v) || !StoreInt(it, s, v)) {
+        status = ReadStatus::Error;
+        bad_field = f;
+        return false;
+      }
+    } else if (n.type == Node::Type::A) {
+      int len;
+      char* dst;
+      if (it.kind() == K::Str) {
+        len = it.count();
+        dst = static_cast<char*>(it.ptr());
+      } else if (it.kind() == K::Chars) {
+        len = 1;
+        dst = static_cast<char*>(it.ptr()) + s;
+      } else {
+        throw std::logic_error("A descriptor with a non-character item");
+      }
+      int w = n.w == 0 ? len : n.w;
+      std::string f = field(w);
+      if (w >= len) {
+        std::memcpy(dst, f.data() + (w - len), static_cast<std::size_t>(len));
+      } else {
+        std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
+        std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
+      }
+    } else {
+      throw std::logic_error("F descriptor is not used for input");
+    }
+    cur.advance();
+    return true;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Statements
+
+void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> items) {
+  if (unit == kScreen) {
+    scratch_.clear();
+    OutContext c{OutCursor(items), scratch_,
+                 [](void* p) {
+                   auto* self = static_cast<Records*>(p);
+                   self->write_record(kScreen, self->scratch_);
+                   self->scratch_.clear();
+                 },
+                 this};
+    RunLayout(lay, c);
+    c.end_record();
+    return;
+  }
+  struct FileTarget {
+    Records* self;
+    Unit* u;
+  } file{this, &unit_for_io(unit)};
+  start_writing(*file.u);
+  OutContext c{OutCursor(items), file.u->obuf,
+               [](void* p) {
+                 auto* t = static_cast<FileTarget*>(p);
+                 t->self->end_buffered_record(*t->u);
+               },
+               &file};
+  RunLayout(lay, c);
+  c.end_record();
+}
+
+void Records::write_free_items(int unit, std::span<const OutItem> items) {
+  constexpr std::size_t kWidth = 132;
+  std::string& line = scratch_;
+  line.clear();
+  auto put = [&](std::string_view piece) {
+    if (!line.empty() && line.size() + piece.size() > kWidth) {
+      write_record(unit, line);
+      line.clear();
+    }
+    line += piece;
+  };
+  for (const OutItem& it : items) {
+    using K = OutItem::Kind;
+    switch (it.kind()) {
+      case K::Int:
+        put(FreeFormInt(it.int_value()));
+        break;
+      case K::Real:
+        put(FreeFormReal(static_cast<float>(it.real_value())));
+        break;
+      case K::Str:
+      case K::Chars:
+        put(std::string_view(static_cast<const char*>(it.ptr()),
+                             static_cast<std::size_t>(it.count())));
+        break;
+      case K::Char: {
+        char ch = it.char_value();
+        put(std::string_view(&ch, 1));
+        break;
+      }
+      case K::Ints:
+        for (int k = 0; k < it.count(); ++k)
+          put(FreeFormInt(static_cast<const std::int32_t*>(it.ptr())[k]));
+        break;
+      case K::Shorts:
+        for (int k = 0; k < it.count(); ++k)
+          put(FreeFormInt(static_cast<const std::int16_t*>(it.ptr())[k]));
+        break;
+      case K::Reals:
+        for (int k = 0; k < it.count(); ++k)
+          put(FreeFormReal(static_cast<const float*>(it.ptr())[k]));
+        break;
+      case K::Double:
+        throw std::logic_error("free-form output of a double-precision value");
+    }
+  }
+  write_record(unit, line);
+}
+
+ReadStatus Records::read_items(int unit, const Layout& lay, std::span<InItem> items) {
+  InContext c{InCursor(items), {}, 0, false, {}, ReadStatus::Ok, {}};
+  if (unit == kKeyboard) {
+    c.next = [this](std::string_view& r) { return next_keyboard(r); };
+  } else {
+    if (unit == kScreen) throw std::logic_error("read from the screen");
+    Unit& u = unit_for_io(unit);
+    c.blank_zero = u.blank_zero;
+    c.next = [this, &u](std::string_view& r) { return next_record(u, r); };
+  }
+  if (!c.new_record()) return ReadStatus::End;
+  RunLayout(lay, c);
+  last_error_field_ = c.bad_field;
+  return c.status;
+}
+
+ReadStatus Records::read_free_items(int unit, std::span<InItem> items) {
+  InCursor cur(items);
+  std::string rec;
+  while (!cur.done()) {
+    // Each free-form read starts with a new record and takes as many as it needs.
+    std::string_view r;
+    bool ok = unit == kKeyboard ? next_keyboard(r) : next_record(unit_for_io(unit), r);
+    if (!ok) return ReadStatus::End;
+    rec.assign(r);
+    std::size_t i = 0;
+    while (!cur.done()) {
+      while (i < rec.size() && (rec[i] == ' ' || rec[i] == ',' || rec[i] == '\t')) ++i;
+      if (i >= rec.size()) break;
+      if (rec[i] == '/') return ReadStatus::Ok;  // the remaining items keep their values
+      std::size_t j = i;
+      while (j < rec.size() && rec[j] != ' ' && rec[j] != ',' && rec[j] != '\t') ++j;
+      std::string_view tok = std::string_view(rec).substr(i, j - i);
+      i = j;
+      InItem& it = cur.item();
+      bool good;
+      if (it.kind() == InItem::Kind::Real) {
+        float v;
+        good = ParseRealToken(tok, v);
+        if (good) static_cast<float*>(it.ptr())[cur.sub()] = v;
+      } else if (it.kind() == InItem::Kind::Str || it.kind() == InItem::Kind::Chars) {
+        throw std::logic_error("free-form input of a character item");
+      } else {
+        std::int64_t v;
+        good = ParseIntToken(tok, v) && StoreInt(it, cur.sub(), v);
+      }
+      if (!good) {
+        last_error_field_ = std::string(tok);
+        return ReadStatus::Error;
+      }
+      cur.advance();
+    }
+  }
+  return ReadStatus::Ok;
+}
+
+}  // namespace mcexam

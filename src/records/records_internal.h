@@ -1,0 +1,77 @@
+// Shared by the pieces of the record layer and its tests, not by the rest of the program:
+// the parsed form of a layout, field and token conversion, and the state of a unit.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/records.h"
+
+namespace mcexam {
+
+// ---------------------------------------------------------------------------------------
+// Parsed layouts
+
+struct Node {
+  enum class Type : std::uint8_t { Text, Skip, Slash, I, F, A, Group };
+  Type type = Type::Text;
+  int repeat = 1;  // repeat count; for Skip the number of columns, for Slash the count
+  int w = 0;       // field width; 0 for A without a width
+  int d = 0;       // decimals of F
+  std::string text;
+  std::vector<Node> kids;
+  bool has_data = false;  // a group holding a data descriptor somewhere inside
+};
+
+class Layout {
+ public:
+  explicit Layout(std::string_view text);
+  std::vector<Node> top;
+  std::size_t reversion = 0;  // where processing resumes when items remain at the end
+  bool has_data = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Field conversion
+
+// Appends an integer right-justified in w columns, or w asterisks when it does not fit.
+void PutIntField(std::string& line, std::int64_t v, int w);
+// The same for the k integers p[0..k-1], one field each (a run such as 40I1 over an array).
+void PutIntFields(std::string& line, const std::int32_t* p, int k, int w);
+void PutIntFields(std::string& line, const std::int16_t* p, int k, int w);
+
+// An integer input field: leading blanks are skipped, then an optional sign and digits;
+// blanks after that count as zeros (blank_zero) or are ignored. An all-blank field is 0.
+bool ParseIntField(std::string_view f, bool blank_zero, std::int64_t& out);
+// A free-form integer: an optional sign and at least one digit, nothing else.
+bool ParseIntToken(std::string_view t, std::int64_t& out);
+// A real number in any of the usual forms: 2  2.  .25  -1.05  2.5E3  2.5D3.
+bool ParseRealToken(std::string_view t, float& out);
+// Stores an integer into element `sub` of a numeric item; false when it does not fit.
+bool StoreInt(const InItem& item, int sub, std::int64_t v);
+
+// ---------------------------------------------------------------------------------------
+// Units
+
+struct Records::Unit {
+  int number = 0;
+  std::string name;
+  std::filesystem::path path;
+  bool blank_zero = false;
+  enum class Mode { Idle, Reading, Writing } mode = Mode::Idle;
+  bool append = false;
+  std::FILE* in = nullptr;  // open while reading
+  std::string ibuf;         // bytes read ahead of the records handed out
+  std::size_t ipos = 0;     // start of the next record in ibuf
+  bool in_end = false;      // end of the file (or a control-Z) has been met
+  std::string record;       // the last record read
+  std::uintmax_t rpos = 0;  // bytes of the file taken by the records read so far
+  std::FILE* out = nullptr;
+  std::string obuf;
+  int lines = 0;
+};
+
+}  // namespace mcexam
