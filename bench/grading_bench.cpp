@@ -54,7 +54,7 @@ struct Class {
     Table<int, kMaxQuestions> correct;
     for (int v = 1; v <= kSheets; ++v) {
       MakeVersion(run.rng, run.tab, run.rec, run.ver, kQuestions, 1);
-      CorrectMarks(run, kQuestions, correct);
+      CorrectMarks(run.tab, run.ver, kQuestions, correct);
       std::string marks;
       for (int j = 1; j <= kQuestions; ++j) {
         h = h * 1103515245u + 12345u;

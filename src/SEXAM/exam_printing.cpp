@@ -282,7 +282,7 @@ void PrintExams(Run& run, int NV, int NQ) {
 
   int copies = NV >= 1 ? NV : 1;
   t.NLINE = 0;
-  if (NV > 0) WriteKeyHeading(run);
+  if (NV > 0) WriteKeyHeading(run.rec);
   Table<char, kOutput> OUTPUT;
   PrintedBlocks blocks;
   for (int IEX = 1; IEX <= copies; ++IEX) {

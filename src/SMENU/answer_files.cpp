@@ -64,9 +64,8 @@ void TakeOverSeedsAndCount(Text<40>& item9, Text<40>& item10, std::int32_t IX, s
   if (NEXAM > 1) item10 = NumberText(NEXAM);
 }
 
-bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10,
+bool FindAnswerFile(Records& io, Text<40>& item4, Text<40>& item9, Text<40>& item10,
                     std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP, std::int32_t& IANSF) {
-  Records& io = run.rec;
   AnswerFileItem a = SplitAnswerItem(item4);
   if (!a.has_dot) return false;
   if (Ext(a, "SAN", "san")) {
@@ -115,10 +114,9 @@ bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10
   return false;
 }
 
-bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::int32_t IX,
+bool ConvertAnswerFile(Records& io, Text<40>& item4, const Text<40>& item5, std::int32_t IX,
                        std::int32_t IY, std::int32_t NEXAM, std::int32_t NQ, int IALPHA,
                        std::int32_t NDBLSP, std::int32_t& IANSF) {
-  Records& io = run.rec;
   AnswerFileItem a = SplitAnswerItem(item4);
   if (!a.has_dot) {
     io.write_free(kScreen, " UNABLE TO FIND STUDENT ANSWER FILE", item4);
@@ -136,7 +134,7 @@ bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::in
     MSOPEN(io, unit::kConvertedSheets, san, OpenStatus::Unknown);
     IANSF = 3;
     io.write(unit::kConvertedSheets, "(8I7)", IX, IY, NEXAM, NQ, 0, IALPHA, NDBLSP, 3);
-    FilterAnswerRecords(run, a.code);
+    FilterAnswerRecords(io, a.code);
     io.close(unit::kReaderFile);
     io.close(unit::kConvertedSheets);
     converted = true;
@@ -152,8 +150,7 @@ bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::in
   return true;
 }
 
-void FilterAnswerRecords(Run& run, const Text<2>& code) {
-  Records& io = run.rec;
+void FilterAnswerRecords(Records& io, const Text<2>& code) {
   static const Layout& kRaw = layout("(A68,A80)");
   static const Layout& kFirst = layout("(A68,12X)");
   static const Layout& kSecond = layout("(A80)");

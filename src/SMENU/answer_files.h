@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tables/run.h"
 #include "records/fixed_text.h"
+#include "records/records.h"
 
 namespace mcexam {
 
@@ -32,18 +32,18 @@ void TakeOverSeedsAndCount(Text<40>& item9, Text<40>& item10, std::int32_t IX, s
 // TXT until a file with at least one record is found, rewriting the extension of item 4
 // at each failed probe. A ".SAN" file's header gives NEXAM, IALPHA, NDBLSP and the seeds
 // (items 9 and 10); then true is returned.
-bool FindAnswerFile(Run& run, Text<40>& item4, Text<40>& item9, Text<40>& item10,
+bool FindAnswerFile(Records& io, Text<40>& item4, Text<40>& item9, Text<40>& item10,
                     std::int32_t& NEXAM, int& IALPHA, std::int32_t& NDBLSP, std::int32_t& IANSF);
 
 // At acceptance of a grading run: converts a raw reader file named by item 4 into a
 // ".SAN" file (item 4 then names it) and opens units 4, 7, 13 and 14. Returns false, after
 // its message and a pause, when item 4 names no usable file.
-bool ConvertAnswerFile(Run& run, Text<40>& item4, const Text<40>& item5, std::int32_t IX,
+bool ConvertAnswerFile(Records& io, Text<40>& item4, const Text<40>& item5, std::int32_t IX,
                        std::int32_t IY, std::int32_t NEXAM, std::int32_t NQ, int IALPHA,
                        std::int32_t NDBLSP, std::int32_t& IANSF);
 
 // Copies the raw records of unit 8 to unit 9 as record pairs, "*" made "7", keeping only
 // the records of section `code` unless it is blank.
-void FilterAnswerRecords(Run& run, const Text<2>& code);
+void FilterAnswerRecords(Records& io, const Text<2>& code);
 
 }  // namespace mcexam

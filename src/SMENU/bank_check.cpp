@@ -44,8 +44,8 @@ namespace {
 
 }  // namespace
 
-bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ) {
-  Records& io = run.rec;
+bool CheckQuestionBank(Records& io, Table<float, kMaxQuestions>& WT, const Text<40>& QFILE,
+                       std::int32_t& NQ) {
   NQ = 0;
   if (!io.open(unit::kBank, QFILE.view(), OpenStatus::Old, false)) return false;
   int cards = 0;
@@ -68,7 +68,7 @@ bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ) {
       // question the tables hold, is passed over.
       if (IT2 <= 1) continue;
       if (questions + 1 > kMaxQuestions) continue;
-      run.tab.WT(questions + 1) = WeightFromText(text(1, IT2 - 1));
+      WT(questions + 1) = WeightFromText(text(1, IT2 - 1));
     } else if (marker == "AA ") {
       --open;
       ++answers;

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tables/run.h"
 #include "records/fixed_text.h"
+#include "records/one_based.h"
+#include "records/records.h"
+#include "tables/exam_tables.h"
 
 namespace mcexam {
 
@@ -18,6 +20,7 @@ float WeightFromText(std::string_view text);
 // weight cards into WT. Returns false when the bank could not be opened. A bank whose
 // questions and answers do not pair up, or with more than 74 questions, ends the run after
 // its message and a pause. The bank is closed on return.
-bool CheckQuestionBank(Run& run, const Text<40>& QFILE, std::int32_t& NQ);
+bool CheckQuestionBank(Records& io, Table<float, kMaxQuestions>& WT, const Text<40>& QFILE,
+                       std::int32_t& NQ);
 
 }  // namespace mcexam

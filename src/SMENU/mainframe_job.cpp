@@ -110,14 +110,13 @@ std::string_view TimeLimitText(int T) {
   return KT.substr(static_cast<std::size_t>(3 * (k - 1)), 3);
 }
 
-void TUPCASE(Run& run, std::span<char> text) {
+void TUPCASE(Records& io, std::span<char> text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');
       continue;
     }
     if ((c >= 'A' && c <= 'Z') || c == ' ') continue;
-    Records& io = run.rec;
     for (int k = 0; k < 15; ++k) {
       int blanks = std::max(46 - 4 * k, 0);
       io.write_free(kScreen,
@@ -152,7 +151,7 @@ void WriteMainframeJob(Run& run, Text<40>& QFNAME, std::int32_t& IX, std::int32_
     io.write_free(kScreen, " CANNOT CREATE THE JOB FILE ", job);
     io.end_run(exit_status::kFailed);
   }
-  TUPCASE(run, JobCardName);
+  TUPCASE(run.rec, JobCardName);
 
   const JobKind kind = KindOf(JOBNAM);
   if (kind == JobKind::Exam) {

@@ -32,10 +32,10 @@ std::string_view TimeLimitText(int T);
 
 // Turns lower-case letters into upper case; any character other than a letter or a blank
 // stops the run with a banner and messages after a pause.
-void TUPCASE(Run& run, std::span<char> text);
+void TUPCASE(Records& io, std::span<char> text);
 template <std::size_t N>
-void TUPCASE(Run& run, Text<N>& text) {
-  TUPCASE(run, std::span<char>(text.data(), N));
+void TUPCASE(Records& io, Text<N>& text) {
+  TUPCASE(io, std::span<char>(text.data(), N));
 }
 
 // The mainframe's FTP host, an installation setting.

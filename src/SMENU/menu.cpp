@@ -158,12 +158,12 @@ void ReadBack(Run& run, Menu& m) {
 }
 
 void Prepare(Run& run, Menu& m) {
-  if (!m.scanned) m.scanned = CheckQuestionBank(run, m.FND(1), run.par.NQ);
+  if (!m.scanned) m.scanned = CheckQuestionBank(run.rec, run.tab.WT, m.FND(1), run.par.NQ);
   run.rec.write(kScreen, "(' THE QUESTION FILE CONTAINS',I3,' QUESTIONS')", run.par.NQ);
   if (!m.read_back) ReadBack(run, m);
   if (run_type::kMenuGrading(m.FND(6).view())) {
-    if (FindAnswerFile(run, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA, m.NDBLSP,
-                       run.par.IANSF)) {
+    if (FindAnswerFile(run.rec, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA,
+                       m.NDBLSP, run.par.IANSF)) {
       m.nexam_taken = true;
       m.spacing_taken = true;
     }
@@ -324,7 +324,7 @@ bool Accept(Run& run, Menu& m) {
       ialpha = m.FND(8)(1) == 'Y' ? 1 : 0;
       ndblsp = 0;
     }
-    if (!ConvertAnswerFile(run, m.FND(4), m.FND(5), p.IX, p.IY, nexam, p.NQ, ialpha, ndblsp,
+    if (!ConvertAnswerFile(run.rec, m.FND(4), m.FND(5), p.IX, p.IY, nexam, p.NQ, ialpha, ndblsp,
                            p.IANSF))
       return false;
   }

@@ -21,12 +21,27 @@ static_assert(kRow >= kMaxQuestions);
 
 using Row = const std::uint8_t*;
 
-// Positions at which two rows hold the same byte. The count is kept in one byte (a row has
-// fewer than 256 places), which lets the compiler count 16 or 32 places per instruction.
-inline int CountEqual(Row a, Row b) {
-  std::uint8_t n = 0;
-  for (int k = 0; k < kRow; ++k) n = static_cast<std::uint8_t>(n + (a[k] == b[k]));
-  return n;
+// The loops over all pairs are compiled twice on x86-64, the second time for AVX2, and the
+// processor picks one when the program starts. They count with integers only, so both give
+// the same results.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MCEXAM_PAIR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define MCEXAM_PAIR_LOOP
+#endif
+
+// For row a against the `count` rows from `b` on: the positions at which the two rows hold
+// the same byte, into same[0..count-1]. A count is kept in one byte (a row has fewer than
+// 256 places), which lets the compiler count 16 or 32 places per instruction; the local copy
+// of row a can stay in registers across the loop.
+MCEXAM_PAIR_LOOP void CountEqualAgainst(Row row_a, Row b, std::size_t count, std::uint8_t* same) {
+  std::uint8_t a[kRow];
+  std::copy_n(row_a, kRow, a);
+  for (std::size_t j = 0; j < count; ++j, b += kRow) {
+    std::uint8_t n = 0;
+    for (int k = 0; k < kRow; ++k) n = static_cast<std::uint8_t>(n + (a[k] == b[k]));
+    same[j] = n;
+  }
 }
 
 // The marks as read, positions 1..NQE of every sheet, padded with zeros; the padding adds
@@ -91,16 +106,25 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
   return w;
 }
 
-// Questions compared and agreements between the rows of two sheets.
-inline void CountWrong(Row ki, Row kj, Row mi, Row tj, std::uint8_t& compared,
-                       std::uint8_t& agreed) {
-  std::uint8_t c = 0, a = 0;  // byte counts, as in CountEqual
-  for (int k = 0; k < kRow; ++k) {
-    c = static_cast<std::uint8_t>(c + (std::min(ki[k], kj[k]) == 1));
-    a = static_cast<std::uint8_t>(a + (mi[k] == tj[k]));
+// For sheet i against the `count` sheets from row j on: the questions compared and the
+// agreements, as CountEqualAgainst counts.
+MCEXAM_PAIR_LOOP void CountWrongAgainst(const WrongAnswerRows& w, std::size_t i, std::size_t j,
+                                        std::size_t count, std::uint8_t* compared,
+                                        std::uint8_t* agreed) {
+  std::uint8_t ki[kRow], mi[kRow];
+  std::copy_n(&w.kind[i * kRow], kRow, ki);
+  std::copy_n(&w.mine[i * kRow], kRow, mi);
+  Row kj = &w.kind[j * kRow];
+  Row tj = &w.theirs[j * kRow];
+  for (std::size_t n = 0; n < count; ++n, kj += kRow, tj += kRow) {
+    std::uint8_t c = 0, a = 0;
+    for (int k = 0; k < kRow; ++k) {
+      c = static_cast<std::uint8_t>(c + (std::min(ki[k], kj[k]) == 1));
+      a = static_cast<std::uint8_t>(a + (mi[k] == tj[k]));
+    }
+    compared[n] = c;
+    agreed[n] = a;
   }
-  compared = c;
-  agreed = a;
 }
 
 }  // namespace
@@ -134,13 +158,10 @@ void CheckMatchingMarks(Run& run) {
   bool reported = false;
   std::vector<std::uint8_t> same(static_cast<std::size_t>(s.NSTUD) + 1);
   for (int i = 1; i < s.NSTUD; ++i) {
-    // Sheet i against every later sheet, then the reports: the counting loop calls
-    // nothing, and the copy of row i can stay in registers throughout.
-    std::uint8_t a[kRow];
-    std::copy_n(&rows[static_cast<std::size_t>(kRow) * (i - 1)], kRow, a);
-    Row b = &rows[static_cast<std::size_t>(kRow) * i];
-    for (int j = i + 1; j <= s.NSTUD; ++j, b += kRow)
-      same[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(CountEqual(a, b));
+    // Sheet i against every later sheet, then the reports.
+    CountEqualAgainst(&rows[static_cast<std::size_t>(kRow) * (i - 1)],
+                      &rows[static_cast<std::size_t>(kRow) * i],
+                      static_cast<std::size_t>(s.NSTUD - i), &same[static_cast<std::size_t>(i) + 1]);
     for (int j = i + 1; j <= s.NSTUD; ++j) {
       int count = same[static_cast<std::size_t>(j)] - padding;
       if (count < m) continue;
@@ -168,13 +189,7 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
   std::vector<std::uint8_t> compared(n), agreed(n);
   for (std::size_t i = 0; i + 1 < n; ++i) {
     // As in the check of the marks: count first, then report.
-    std::uint8_t ki[kRow], mi[kRow];
-    std::copy_n(&w.kind[i * kRow], kRow, ki);
-    std::copy_n(&w.mine[i * kRow], kRow, mi);
-    Row kj = &w.kind[(i + 1) * kRow];
-    Row tj = &w.theirs[(i + 1) * kRow];
-    for (std::size_t j = i + 1; j < n; ++j, kj += kRow, tj += kRow)
-      CountWrong(ki, kj, mi, tj, compared[j], agreed[j]);
+    CountWrongAgainst(w, i, i + 1, n - i - 1, &compared[i + 1], &agreed[i + 1]);
     for (std::size_t j = i + 1; j < n; ++j) {
       if (agreed[j] < threshold[compared[j]]) continue;
       io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),

@@ -21,7 +21,7 @@ namespace {
 void GenerateVersion(Run& run, int e, int NQ) {
   MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, 1);
   Table<int, kMaxQuestions> OUTPUT;
-  CorrectMarks(run, NQ, OUTPUT);
+  CorrectMarks(run.tab, run.ver, NQ, OUTPUT);
   int number = e;
   int code = 0;
   ExamCode(number, code, 1);
@@ -31,14 +31,14 @@ void GenerateVersion(Run& run, int e, int NQ) {
 
 }  // namespace
 
-void CorrectMarks(const Run& run, int NQ, Table<int, kMaxQuestions>& OUTPUT) {
-  const ExamTables& t = run.tab;
+void CorrectMarks(const ExamTables& t, const ExamVersion& ver, int NQ,
+                  Table<int, kMaxQuestions>& OUTPUT) {
   for (int i = 1; i <= NQ; ++i) {
-    int q = run.ver.QV(i);
+    int q = ver.QV(i);
     int key = t.RANS(q);
     int mark = 0;
     for (int k = 1; k <= kOptions && mark == 0; ++k)
-      if (run.ver.AV(k, q) == key) mark = k;
+      if (ver.AV(k, q) == key) mark = k;
     if (mark == 0) mark = key == 0 || key == 6 ? key : 7;
     OUTPUT(i) = mark;
   }

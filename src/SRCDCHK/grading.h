@@ -16,10 +16,11 @@ void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF);
 // sheets that cannot be graded stand where the sheets meet them.
 void GradeSheets(Run& run, int NEXAM, int NQ);
 
-// The correct mark at each sheet position 1..NQ of the version in run.ver: the printed
+// The correct mark at each sheet position 1..NQ of the version `ver`: the printed
 // option number of the key, or the key itself when no option is right (0), the question is
 // invalid (6) or every answer counts (7).
-void CorrectMarks(const Run& run, int NQ, Table<int, kMaxQuestions>& OUTPUT);
+void CorrectMarks(const ExamTables& t, const ExamVersion& ver, int NQ,
+                  Table<int, kMaxQuestions>& OUTPUT);
 
 // Scores sheet r against the version in run.ver: counts its answers, sets ISCORE(r) and
 // stores its answers back in bank order.

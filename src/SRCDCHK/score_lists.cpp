@@ -62,8 +62,8 @@ void WriteNameList(Run& run, int NQ) {
       io.write(unit::kListing, "('1')");
     }
     NameFields n = NameWords(s.CNAME(r));
-    for (int unit : {unit::kListing, unit::kGradeFile})
-      io.write(unit, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4, s.ISCORE(r), r,
+    for (int to : {unit::kListing, unit::kGradeFile})
+      io.write(to, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4, s.ISCORE(r), r,
                s.IXSR(r));
     UnpackAnswers(answers, NQ, s.ANS.column(r));
     io.write(unit::kWorkFile, kWork, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4,
@@ -136,8 +136,8 @@ void WriteScoreLists(Run& run, int NQ) {
   io.write(unit::kListing, "('0',34X,'MASTER',I6,3X,8(5I1,1X),/,7(1X,5I1))", g.MAXSC,
            ints(run.tab.RANS.slice(1, NQ)));
   AverageAndSpread(sum, squares, g.NGR, g.AVERAGE, g.SIGMA);
-  for (int unit : {unit::kListing, unit::kGradeFile})
-    io.write(unit, "('0',26X,'AVERAGE',F6.2,/,' ',33X,'SIGMA',F8.2)", g.AVERAGE, g.SIGMA);
+  for (int to : {unit::kListing, unit::kGradeFile})
+    io.write(to, "('0',26X,'AVERAGE',F6.2,/,' ',33X,'SIGMA',F8.2)", g.AVERAGE, g.SIGMA);
   io.write(unit::kListing, "('1')");
 }
 

@@ -50,7 +50,7 @@ TEST(KeyDigits, PrintedPositionOfTheRightOption) {
     k.run->tab.RANS(9) = c.rans;
     for (int i = 1; i <= 5; ++i) k.run->ver.AV(i, 9) = c.order[static_cast<std::size_t>(i - 1)];
     Table<int, kMaxQuestions> IEXRAN;
-    KeyDigits(*k.run, 1, IEXRAN);
+    KeyDigits(k.run->tab, k.run->ver, 1, IEXRAN);
     EXPECT_EQ(IEXRAN(1), c.digit) << c.rans;
   }
 }
@@ -101,7 +101,7 @@ TEST(WriteAnswerKey, TheProofKeyIsAlsoPrinted) {
   }
   k.run->tab.RANS(2) = 6;
   k.run->tab.ICODE = 21111;
-  WriteKeyHeading(*k.run);
+  WriteKeyHeading(k.run->rec);
   WriteAnswerKey(*k.run, 1, 0, 3);
   EXPECT_EQ(Lines(k.file("K.ANS")),
             (Listing{" EXAM  EXAM  CORRECT ANSWERS ON STUDENT EXAM", "    1  21111  101"}));

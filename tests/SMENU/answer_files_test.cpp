@@ -18,9 +18,11 @@ using testing::TestRun;
 // The menu's values that the answer-file routines work on.
 struct Items {
   explicit Items(const std::string& keyboard = "") : t(keyboard) {}
-  bool find() { return FindAnswerFile(*t.run, item4, item9, item10, NEXAM, IALPHA, NDBLSP, IANSF); }
+  bool find() {
+    return FindAnswerFile(t.run->rec, item4, item9, item10, NEXAM, IALPHA, NDBLSP, IANSF);
+  }
   bool convert() {
-    return ConvertAnswerFile(*t.run, item4, item5, 19999, 9999, 3, 22, 1, 0, IANSF);
+    return ConvertAnswerFile(t.run->rec, item4, item5, 19999, 9999, 3, 22, 1, 0, IANSF);
   }
   std::vector<std::string> screen() { return Lines(t.screen.str()); }
 

@@ -33,7 +33,7 @@ struct Check {
     t.put("B.QUE", CrLf(cards));
   }
   int scan() {
-    return EndStatus([&] { opened = CheckQuestionBank(*t.run, "B.QUE", NQ); });
+    return EndStatus([&] { opened = CheckQuestionBank(t.run->rec, t.run->tab.WT, "B.QUE", NQ); });
   }
   std::vector<std::string> screen() { return Lines(t.screen.str()); }
   TestRun t;
@@ -72,7 +72,7 @@ TEST(CheckQuestionBank, CountsQuestionMarkers) {
 TEST(CheckQuestionBank, MissingBankReportsNotOpened) {
   TestRun t;
   std::int32_t NQ = 5;
-  EXPECT_FALSE(CheckQuestionBank(*t.run, "NONE.QUE", NQ));
+  EXPECT_FALSE(CheckQuestionBank(t.run->rec, t.run->tab.WT, "NONE.QUE", NQ));
   EXPECT_EQ(NQ, 0);
   EXPECT_EQ(t.screen.str(), "");
 }

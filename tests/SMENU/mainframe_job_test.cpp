@@ -119,10 +119,10 @@ std::vector<std::string> Banner() {
 TEST(TUPCASE, LettersAndBlanksBecomeUpperCase) {
   TestRun t;
   Text<8> s = "minea";
-  TUPCASE(*t.run, s);
+  TUPCASE(t.run->rec, s);
   EXPECT_EQ(s.str(), "MINEA   ");
   Text<12> mixed = "Ab Cd zZ";
-  TUPCASE(*t.run, mixed);
+  TUPCASE(t.run->rec, mixed);
   EXPECT_EQ(mixed.str(), "AB CD ZZ    ");
   EXPECT_EQ(t.screen.str(), "");
 }
@@ -130,7 +130,7 @@ TEST(TUPCASE, LettersAndBlanksBecomeUpperCase) {
 TEST(TUPCASE, OtherCharacterStopsWithTheBanner) {
   TestRun t("anything\n");
   Text<8> s = "min3a";
-  EXPECT_EQ(EndStatus([&] { TUPCASE(*t.run, s); }), exit_status::kFailed);
+  EXPECT_EQ(EndStatus([&] { TUPCASE(t.run->rec, s); }), exit_status::kFailed);
   V want = Banner();
   for (const std::string& l :
        V{" STOPPED IN SUBROUTINE TUPCASE ", " NOT ALPHABETICAL CA = 3",
@@ -146,7 +146,7 @@ TEST(TUPCASE, OtherCharacterStopsWithTheBanner) {
   // End of the keyboard input at the pause ends the run just the same.
   TestRun u("");
   Text<4> dot = "a.b";
-  EXPECT_THROW(TUPCASE(*u.run, dot), RunEnded);
+  EXPECT_THROW(TUPCASE(u.run->rec, dot), RunEnded);
   EXPECT_EQ(Lines(u.screen.str())[19], " ENTIRE STRING IS A.b ");
 }
 

@@ -229,7 +229,7 @@ TEST(CorrectMarks, KeysWithoutARightOption) {
   s.run->ver.AV(1, 4) = 2;
   s.run->ver.AV(2, 4) = 1;
   Table<int, kMaxQuestions> marks;
-  CorrectMarks(*s.run, 4, marks);
+  CorrectMarks(s.run->tab, s.run->ver, 4, marks);
   EXPECT_EQ((std::vector<int>{marks(1), marks(2), marks(3), marks(4)}),
             (std::vector<int>{0, 6, 7, 1}));
 }

@@ -109,7 +109,7 @@ TEST(SoakEndToEnd, LargestExamRunThenLargestGradingRun) {
     std::uint32_t h = 12345;
     for (int v = 1; v <= kVersions; ++v) {
       MakeVersion(run.rng, run.tab, run.rec, run.ver, fingerprint::kQuestions, 1);
-      CorrectMarks(run, fingerprint::kQuestions, correct);
+      CorrectMarks(run.tab, run.ver, fingerprint::kQuestions, correct);
       int number = v;
       int code = 0;
       ExamCode(number, code, 1);
