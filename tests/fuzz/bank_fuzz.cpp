@@ -13,9 +13,9 @@
 #include <system_error>
 
 #include "SEXAM/exam_printing.h"
-#include "tables/run.h"
 #include "driver/run_driver.h"
 #include "scratch_dir.h"
+#include "tables/run.h"
 
 namespace {}  // namespace
 
