@@ -17,17 +17,17 @@
 #include "SRCDCHK/collusion.h"
 #include "SRCDCHK/grading.h"
 #include "SRCDCHK/score_lists.h"
-#include "bench_bank.h"
 #include "driver/run_driver.h"
 #include "tables/run.h"
 #include "versions/exam_codes.h"
 #include "versions/random.h"
 #include "versions/version_order.h"
+#include "../tests/SEXAM/physics74_bank.h"
 
 namespace mcexam {
 namespace {
 
-using bench::kQuestions;
+using fingerprint::kQuestions;
 constexpr int kSheets = 3124;
 
 std::string Fixed(std::string s, std::size_t n) {
@@ -41,7 +41,7 @@ struct Class {
     std::string tmpl = (std::filesystem::temp_directory_path() / "mcexam-grade-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     dir = tmpl;
-    Write("P.QUE", bench::MakeBank());
+    Write("P.QUE", fingerprint::Physics74Bank());
     Run run(keyboard, screen, dir);
     run.rec.open(3, "P.QUE", OpenStatus::Old, true);
     LoadQuestionBank(run, kQuestions);

@@ -17,13 +17,13 @@
 
 #include "SEXAM/exam_printing.h"
 #include "SEXAM/question_bank.h"
-#include "bench_bank.h"
 #include "pdf/listing.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_tool.h"
 #include "records/records.h"
 #include "tables/run.h"
 #include "versions/random.h"
+#include "../tests/SEXAM/physics74_bank.h"
 
 namespace mcexam {
 namespace {
@@ -38,7 +38,7 @@ struct Listing {
         (std::filesystem::temp_directory_path() / "mcexam-pdf-bench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     dir = tmpl;
-    std::ofstream(dir / "P.QUE", std::ios::binary) << bench::MakeBank();
+    std::ofstream(dir / "P.QUE", std::ios::binary) << fingerprint::Physics74Bank();
     make();
   }
   ~Listing() {
