@@ -36,9 +36,10 @@ void CorrectMarks(const ExamTables& t, const ExamVersion& ver, int NQ,
   for (int i = 1; i <= NQ; ++i) {
     int q = ver.QV(i);
     int key = t.RANS(q);
+    // The printed options are the bank options in some order, each once: at most one k
+    // matches, and the sum is that k (0 for none). Without a branch on the random order.
     int mark = 0;
-    for (int k = 1; k <= kOptions && mark == 0; ++k)
-      if (ver.AV(k, q) == key) mark = k;
+    for (int k = 1; k <= kOptions; ++k) mark += (ver.AV(k, q) == key) * k;
     if (mark == 0) mark = key == 0 || key == 6 ? key : 7;
     OUTPUT(i) = mark;
   }

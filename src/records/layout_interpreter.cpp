@@ -220,15 +220,16 @@ struct InContext {
   ReadStatus status = ReadStatus::Ok;
   std::string bad_field;
 
-  std::string field(int w) {
-    std::string f;
-    f.reserve(static_cast<std::size_t>(w));
-    for (int k = 0; k < w; ++k) {
-      std::size_t p = pos + static_cast<std::size_t>(k);
-      f += p < rec.size() ? rec[p] : ' ';
-    }
-    pos += static_cast<std::size_t>(w);
-    return f;
+  std::string padded;  // a field that runs past the end of its record, blank-filled
+
+  // The next w columns of the record, read as if it were padded with blanks.
+  std::string_view field(int w) {
+    std::size_t at = pos, n = static_cast<std::size_t>(w);
+    pos += n;
+    if (at + n <= rec.size()) return rec.substr(at, n);
+    padded.assign(n, ' ');
+    if (at < rec.size()) padded.replace(0, rec.size() - at, rec.substr(at));
+    return padded;
   }
   void text(const std::string&) { throw std::logic_error("quoted text is not used for input"); }
   void skip(int n) { pos += static_cast<std::size_t>(n); }
@@ -249,11 +250,11 @@ struct InContext {
     int s = cur.sub();
     using K = InItem::Kind;
     if (n.type == Node::Type::I) {
-      std::string f = field(n.w);
+      std::string_view f = field(n.w);
       std::int64_t v = 0;
       if (!ParseIntField(f, blank_zero, v) || !StoreInt(it, s, v)) {
         status = ReadStatus::Error;
-        bad_field = f;
+        bad_field = std::string(f);
         return false;
       }
     } else if (n.type == Node::Type::A) {
@@ -269,7 +270,7 @@ struct InContext {
         throw std::logic_error("A descriptor with a non-character item");
       }
       int w = n.w == 0 ? len : n.w;
-      std::string f = field(w);
+      std::string_view f = field(w);
       if (w >= len) {
         std::memcpy(dst, f.data() + (w - len), static_cast<std::size_t>(len));
       } else {
@@ -368,7 +369,7 @@ void Records::write_free_items(int unit, std::span<const OutItem> items) {
 }
 
 ReadStatus Records::read_items(int unit, const Layout& lay, std::span<InItem> items) {
-  InContext c{InCursor(items), {}, 0, false, {}, ReadStatus::Ok, {}};
+  InContext c{InCursor(items), {}, 0, false, {}, ReadStatus::Ok, {}, {}};
   if (unit == kKeyboard) {
     c.next = [this](std::string_view& r) { return next_keyboard(r); };
   } else {
