@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,23 +120,39 @@ Class& Shared() {
   return c;
 }
 
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The 3124 versions regenerated, nothing else.
+void Regenerate(Run& run) {
+  RanSet(run.rng, 19999, 9999);
+  for (int v = 1; v <= kSheets; ++v) {
+    MakeVersion(run.rng, run.tab, run.rec, run.ver, kQuestions, 1);
+    benchmark::DoNotOptimize(run.ver);
+  }
+}
+
+// The reading pass and the grading pass up to the histogram: every sheet read, ordered and
+// listed, every version regenerated, every sheet scored, both score lists and the histogram.
+void ReadAndGrade(Run& run) {
+  RCDCHK(run, kSheets, kQuestions, 4);
+  RanSet(run.rng, 19999, 9999);
+  GradeSheets(run, kSheets, kQuestions);
+  WriteScoreLists(run, kQuestions);
+  WriteHistogram(run, kQuestions);
+  run.rec.close_all();
+}
+
 void BM_RegenerateVersions(benchmark::State& state) {
   Class& c = Shared();
   auto run = c.OpenRun();
   LoadQuestionBank(*run, kQuestions);
-  for (auto _ : state) {
-    RanSet(run->rng, 19999, 9999);
-    for (int v = 1; v <= kSheets; ++v) {
-      MakeVersion(run->rng, run->tab, run->rec, run->ver, kQuestions, 1);
-      benchmark::DoNotOptimize(run->ver);
-    }
-  }
+  for (auto _ : state) Regenerate(*run);
   state.counters["versions"] = kSheets;
 }
 BENCHMARK(BM_RegenerateVersions)->Unit(benchmark::kMillisecond);
 
-// The reading pass and the grading pass up to the histogram: every sheet read, ordered and
-// listed, every version regenerated, every sheet scored, both score lists and the histogram.
 void BM_ReadAndGrade(benchmark::State& state) {
   Class& c = Shared();
   for (auto _ : state) {
@@ -143,16 +160,37 @@ void BM_ReadAndGrade(benchmark::State& state) {
     auto run = c.OpenRun();
     LoadQuestionBank(*run, kQuestions);
     state.ResumeTiming();
-    RCDCHK(*run, kSheets, kQuestions, 4);
-    RanSet(run->rng, 19999, 9999);
-    GradeSheets(*run, kSheets, kQuestions);
-    WriteScoreLists(*run, kQuestions);
-    WriteHistogram(*run, kQuestions);
-    run->rec.close_all();
+    ReadAndGrade(*run);
     if (run->grade.NGR != kSheets) state.SkipWithError("not every sheet was graded");
   }
 }
 BENCHMARK(BM_ReadAndGrade)->Unit(benchmark::kMillisecond);
+
+// The two in turn, so that both see the same load on the machine: the time reported is that
+// of reading and grading, `regenerate_ms` that of the versions alone, `ratio` the first over
+// the second.
+void BM_ReadAndGradeAgainstRegeneration(benchmark::State& state) {
+  Class& c = Shared();
+  double grading = 0, regeneration = 0;
+  for (auto _ : state) {
+    auto run = c.OpenRun();
+    LoadQuestionBank(*run, kQuestions);
+    auto t0 = std::chrono::steady_clock::now();
+    Regenerate(*run);
+    regeneration += Seconds(t0);
+    auto t1 = std::chrono::steady_clock::now();
+    ReadAndGrade(*run);
+    double g = Seconds(t1);
+    grading += g;
+    state.SetIterationTime(g);
+  }
+  state.counters["regenerate_ms"] = 1000.0 * regeneration / static_cast<double>(state.iterations());
+  state.counters["ratio"] = grading / regeneration;
+}
+BENCHMARK(BM_ReadAndGradeAgainstRegeneration)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseManualTime();
 
 // A class read, and the same class read and graded: the states in which the grading pass
 // runs its two collusion checks.
@@ -192,30 +230,59 @@ void BM_CheckOnWrongAnswers(benchmark::State& state) {
 BENCHMARK(BM_CheckOnWrongAnswers)->Unit(benchmark::kMillisecond);
 
 // The bare loop: the marks of every sheet as bytes, equal marks counted for every pair.
-void BM_BareEqualMarksOverAllPairs(benchmark::State& state) {
-  Graded g;
+long long BareEqualMarks(const Graded& g) {
   const SheetTable& s = g.read->sheets;
   const int NQE = g.read->tab.NQE;
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(s.NSTUD) * NQE);
-  for (int r = 1; r <= s.NSTUD; ++r)
-    for (int k = 1; k <= NQE; ++k)
-      rows[static_cast<std::size_t>(r - 1) * NQE + (k - 1)] =
-          static_cast<std::uint8_t>(k % 2 ? s.ANS((k + 1) / 2, r) / 10 : s.ANS(k / 2, r) % 10);
-  for (auto _ : state) {
-    long long total = 0;
-    for (int i = 0; i < s.NSTUD; ++i) {
-      const std::uint8_t* a = &rows[static_cast<std::size_t>(i) * NQE];
-      for (int j = i + 1; j < s.NSTUD; ++j) {
-        const std::uint8_t* b = &rows[static_cast<std::size_t>(j) * NQE];
-        int n = 0;
-        for (int k = 0; k < NQE; ++k) n += a[k] == b[k];
-        total += n;
-      }
-    }
-    benchmark::DoNotOptimize(total);
+  static std::vector<std::uint8_t> rows;
+  if (rows.empty()) {
+    rows.resize(static_cast<std::size_t>(s.NSTUD) * NQE);
+    for (int r = 1; r <= s.NSTUD; ++r)
+      for (int k = 1; k <= NQE; ++k)
+        rows[static_cast<std::size_t>(r - 1) * NQE + (k - 1)] =
+            static_cast<std::uint8_t>(k % 2 ? s.ANS((k + 1) / 2, r) / 10 : s.ANS(k / 2, r) % 10);
   }
+  long long total = 0;
+  for (int i = 0; i < s.NSTUD; ++i) {
+    const std::uint8_t* a = &rows[static_cast<std::size_t>(i) * NQE];
+    for (int j = i + 1; j < s.NSTUD; ++j) {
+      const std::uint8_t* b = &rows[static_cast<std::size_t>(j) * NQE];
+      int n = 0;
+      for (int k = 0; k < NQE; ++k) n += a[k] == b[k];
+      total += n;
+    }
+  }
+  return total;
+}
+
+void BM_BareEqualMarksOverAllPairs(benchmark::State& state) {
+  Graded g;
+  for (auto _ : state) benchmark::DoNotOptimize(BareEqualMarks(g));
 }
 BENCHMARK(BM_BareEqualMarksOverAllPairs)->Unit(benchmark::kMillisecond);
+
+// The two collusion checks and the bare loop in turn: the time reported is that of the
+// checks, `bare_ms` that of the bare loop, `ratio` the first over the second.
+void BM_CollusionChecksAgainstBareLoop(benchmark::State& state) {
+  Graded g;
+  double checks = 0, bare = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    CheckMatchingMarks(*g.read);
+    CheckMatchingWrongAnswers(*g.graded, kQuestions);
+    double c = Seconds(t0);
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(BareEqualMarks(g));
+    bare += Seconds(t1);
+    checks += c;
+    state.SetIterationTime(c);
+  }
+  state.counters["bare_ms"] = 1000.0 * bare / static_cast<double>(state.iterations());
+  state.counters["ratio"] = checks / bare;
+}
+BENCHMARK(BM_CollusionChecksAgainstBareLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseManualTime();
 
 // The whole grading job as the driver runs it after the menu: the master copy, the reading
 // pass, the scoring rule, reseeding, and the grading pass with every statistic.

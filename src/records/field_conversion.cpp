@@ -35,6 +35,21 @@ inline void FillIntField(char* out, std::int64_t v, int w) {
 
 template <class T>
 void FillIntFields(std::string& line, const T* p, int k, int w) {
+  if (w == 1) {
+    // One column: a digit, or an asterisk for anything else. Built in place, no blanks.
+    char digits[64];
+    while (k > 0) {
+      int n = k < 64 ? k : 64;
+      for (int e = 0; e < n; ++e) {
+        auto v = static_cast<std::int64_t>(p[e]);
+        digits[e] = v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '*';
+      }
+      line.append(digits, static_cast<std::size_t>(n));
+      p += n;
+      k -= n;
+    }
+    return;
+  }
   std::size_t at = line.size();
   line.resize(at + static_cast<std::size_t>(k) * static_cast<std::size_t>(w), ' ');
   char* out = line.data() + at;
