@@ -39,8 +39,11 @@ class SheetReader {
  private:
   // Name, student number, exam code and section key: the steps common to both layouts.
   void Common(int I, int number, int code) {
-    s_.CNAME(I) = std::string(f_.n1.view()) + std::string(f_.n2.view()) +
-                  std::string(f_.n3.view()) + std::string(f_.n4.view());
+    char* name = s_.CNAME(I).data();
+    std::copy_n(f_.n1.data(), 4, name);
+    std::copy_n(f_.n2.data(), 4, name + 4);
+    std::copy_n(f_.n3.data(), 4, name + 8);
+    std::copy_n(f_.n4.data(), 2, name + 12);
     TextToInt(f_.id.view(), s_.ID(I));
     TextToInt(f_.code.view(), s_.IXSR(I));
     s_.ISECC(I) = code;
@@ -172,11 +175,16 @@ void NameKeys(const Text<kNameLength>& name, std::int32_t (&rows)[4]) {
 }
 
 void UnpackAnswers(Span1<std::int16_t> ANSWER, int N, Span1<const std::int16_t> ANPACK) {
-  for (int i = 1; i <= (N + 1) / 2; ++i) {
-    int first = ANPACK(i) / 10;
-    int second = ANPACK(i) - 10 * first;
-    ANSWER(2 * i - 1) = static_cast<std::int16_t>(first);
-    if (2 * i <= N) ANSWER(2 * i) = static_cast<std::int16_t>(second);
+  const int pairs = (N + 1) / 2;
+  if (pairs < 1) return;
+  // Every pair and mark the loop touches, checked once.
+  std::span<const std::int16_t> packed = ANPACK.slice(1, pairs);
+  std::span<std::int16_t> marks = ANSWER.slice(1, N);
+  for (int i = 1; i <= pairs; ++i) {
+    int first = packed[static_cast<std::size_t>(i - 1)] / 10;
+    int second = packed[static_cast<std::size_t>(i - 1)] - 10 * first;
+    marks[static_cast<std::size_t>(2 * i - 2)] = static_cast<std::int16_t>(first);
+    if (2 * i <= N) marks[static_cast<std::size_t>(2 * i - 1)] = static_cast<std::int16_t>(second);
   }
 }
 

@@ -18,21 +18,6 @@ namespace mcexam {
 
 namespace {
 
-// Fills the w columns at `out` (blank) with v right-justified, or with asterisks.
-inline void FillIntField(char* out, std::int64_t v, int w) {
-  if (v >= 0 && v <= 9) {  // one digit: the marks and keys of answer sheets
-    out[w - 1] = static_cast<char>('0' + v);
-    return;
-  }
-  char buf[24];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  int n = static_cast<int>(p - buf);
-  if (n > w)
-    std::memset(out, '*', static_cast<std::size_t>(w));
-  else
-    std::memcpy(out + (w - n), buf, static_cast<std::size_t>(n));
-}
-
 template <class T>
 void FillIntFields(std::string& line, const T* p, int k, int w) {
   if (w == 1) {

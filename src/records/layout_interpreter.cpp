@@ -69,7 +69,7 @@ Flow Walk(const std::vector<Node>& list, std::size_t from, Context& c) {
           if (!c.new_record()) return Flow::Stop;
         break;
       case Node::Type::Group:
-        for (int r = 0; r < n.repeat; ++r) {
+        for (int r = c.int_groups(n, n.repeat); r < n.repeat; ++r) {
           // With no item left, a repetition of a group that holds a data descriptor is
           // not begun.
           if (n.has_data && c.cur.done()) return Flow::Stop;
@@ -182,6 +182,55 @@ struct OutContext {
     return true;
   }
   bool ok() const { return true; }
+
+  // Up to `reps` repetitions of a group of I fields and blanks over an integer array, as
+  // long as the array holds a whole repetition: written as the walk would write them, but
+  // into a blank buffer appended once. Returns the repetitions written; the walk does the
+  // rest (a repetition the array cannot fill, another item).
+  int int_groups(const Node& g, int reps) {
+    if (g.int_fields == 0 || cur.done()) return 0;
+    const OutItem& it = cur.item();
+    int whole = std::min(reps, cur.left_in_item() / g.int_fields);
+    if (whole == 0) return 0;
+    if (it.kind() == OutItem::Kind::Ints)
+      IntGroups(g, whole, static_cast<const std::int32_t*>(it.ptr()) + cur.sub());
+    else if (it.kind() == OutItem::Kind::Shorts)
+      IntGroups(g, whole, static_cast<const std::int16_t*>(it.ptr()) + cur.sub());
+    else
+      return 0;
+    cur.advance(whole * g.int_fields);
+    return whole;
+  }
+
+  template <class T>
+  void IntGroups(const Node& g, int whole, const T* v) {
+    char buf[512];
+    std::memset(buf, ' ', sizeof buf);
+    std::size_t n = 0;
+    for (int r = 0; r < whole; ++r) {
+      for (const Node& k : g.kids) {
+        const bool blanks = k.type == Node::Type::Skip;
+        const std::size_t width = static_cast<std::size_t>(blanks ? k.repeat : k.w * k.repeat);
+        if (n + width > sizeof buf) {
+          line.append(buf, n);
+          std::memset(buf, ' ', n);
+          n = 0;
+        }
+        if (width > sizeof buf) {  // too wide for the buffer: straight onto the line
+          if (blanks)
+            line.append(width, ' ');
+          else
+            for (int f = 0; f < k.repeat; ++f) PutIntField(line, *v++, k.w);
+          continue;
+        }
+        if (!blanks)
+          for (int f = 0; f < k.repeat; ++f) FillIntField(buf + n + f * k.w, *v++, k.w);
+        n += width;
+      }
+    }
+    line.append(buf, n);
+  }
+
   // Writes up to `left` repetitions of a data descriptor; returns how many it wrote.
   int fields(const Node& n, int left) {
     const OutItem& it = cur.item();
@@ -242,6 +291,7 @@ struct InContext {
     return true;
   }
   bool ok() const { return status == ReadStatus::Ok; }
+  int int_groups(const Node&, int) { return 0; }
   // Reads one field of a data descriptor; 0 when it cannot be converted.
   int fields(const Node& n, int) { return get_field(n) ? 1 : 0; }
 

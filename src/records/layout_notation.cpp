@@ -109,6 +109,16 @@ class Parser {
       expect(')');
       for (const Node& k : n.kids)
         if (HoldsData(k)) n.has_data = true;
+      int fields = 0;
+      for (const Node& k : n.kids) {
+        if (k.type == Node::Type::I) {
+          fields += k.repeat;
+        } else if (k.type != Node::Type::Skip) {
+          fields = 0;
+          break;
+        }
+      }
+      n.int_fields = fields;
       return n;
     }
     ++i_;

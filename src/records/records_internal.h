@@ -2,8 +2,10 @@
 // the parsed form of a layout, field and token conversion, and the state of a unit.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,9 @@ struct Node {
   std::string text;
   std::vector<Node> kids;
   bool has_data = false;  // a group holding a data descriptor somewhere inside
+  // A group of nothing but I fields and blanks (5I1,1X and the like): the I fields of one
+  // repetition; 0 for any other node.
+  int int_fields = 0;
 };
 
 class Layout {
@@ -36,6 +41,22 @@ class Layout {
 
 // ---------------------------------------------------------------------------------------
 // Field conversion
+
+// Fills the w columns at `out`, blank already, with v right-justified, or with asterisks
+// when it does not fit.
+inline void FillIntField(char* out, std::int64_t v, int w) {
+  if (v >= 0 && v <= 9) {  // one digit: the marks and keys of answer sheets
+    out[w - 1] = static_cast<char>('0' + v);
+    return;
+  }
+  char buf[24];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  int n = static_cast<int>(p - buf);
+  if (n > w)
+    std::memset(out, '*', static_cast<std::size_t>(w));
+  else
+    std::memcpy(out + (w - n), buf, static_cast<std::size_t>(n));
+}
 
 // Appends an integer right-justified in w columns, or w asterisks when it does not fit.
 void PutIntField(std::string& line, std::int64_t v, int w);

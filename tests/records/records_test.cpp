@@ -88,6 +88,12 @@ TEST(Layouts, IntegerArraysFieldByField) {
   EXPECT_EQ(Written("(2(3I1,1X),I2)", shorts(marks)), V{"309 7**  0"});
   std::vector<std::int32_t> a{1, 2}, b{3, 4, 5};
   EXPECT_EQ(Written("(5I2)", ints(a), 0, ints(b)), (V{" 1 2 0 3 4", " 5"}));
+  // Groups of fields and blanks over arrays: whole repetitions, then one the array ends in.
+  std::vector<std::int32_t> seven{1, -12, 1000, 4, 5, 6, 7};
+  EXPECT_EQ(Written("(3(2I3,1X),I2)", ints(seven)), V{"  1-12 ***  4   5  6  7"});
+  EXPECT_EQ(Written("(4(1X,2I1))", ints(seven)), V{" 1* *4 56 7"});
+  std::vector<std::int16_t> two{3, 0};
+  EXPECT_EQ(Written("(2(600X,I1))", shorts(two)), V{Spaces(600) + "3" + Spaces(600) + "0"});
 }
 
 TEST(Layouts, GroupsAreNotBegunWithoutItems) {
