@@ -124,6 +124,28 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// `measured` and its `baseline` in turn, so that both see the same load on the machine:
+// `set_up` runs before each pair untimed. The time reported is that of `measured`; the
+// counter `baseline_name` holds the baseline's time and `ratio` the first over the second.
+template <class SetUp, class Measured, class Baseline>
+void InTurn(benchmark::State& state, SetUp set_up, Measured measured, Baseline baseline,
+            const char* baseline_name) {
+  double measured_s = 0, baseline_s = 0;
+  for (auto _ : state) {
+    set_up();
+    auto t0 = std::chrono::steady_clock::now();
+    baseline();
+    baseline_s += Seconds(t0);
+    auto t1 = std::chrono::steady_clock::now();
+    measured();
+    double m = Seconds(t1);
+    measured_s += m;
+    state.SetIterationTime(m);
+  }
+  state.counters[baseline_name] = 1000.0 * baseline_s / static_cast<double>(state.iterations());
+  state.counters["ratio"] = measured_s / baseline_s;
+}
+
 // The 3124 versions regenerated, nothing else.
 void Regenerate(Run& run) {
   RanSet(run.rng, 19999, 9999);
@@ -166,26 +188,17 @@ void BM_ReadAndGrade(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndGrade)->Unit(benchmark::kMillisecond);
 
-// The two in turn, so that both see the same load on the machine: the time reported is that
-// of reading and grading, `regenerate_ms` that of the versions alone, `ratio` the first over
-// the second.
+// Reading and grading beside the regeneration of the versions alone (`regenerate_ms`).
 void BM_ReadAndGradeAgainstRegeneration(benchmark::State& state) {
   Class& c = Shared();
-  double grading = 0, regeneration = 0;
-  for (auto _ : state) {
-    auto run = c.OpenRun();
-    LoadQuestionBank(*run, kQuestions);
-    auto t0 = std::chrono::steady_clock::now();
-    Regenerate(*run);
-    regeneration += Seconds(t0);
-    auto t1 = std::chrono::steady_clock::now();
-    ReadAndGrade(*run);
-    double g = Seconds(t1);
-    grading += g;
-    state.SetIterationTime(g);
-  }
-  state.counters["regenerate_ms"] = 1000.0 * regeneration / static_cast<double>(state.iterations());
-  state.counters["ratio"] = grading / regeneration;
+  std::unique_ptr<Run> run;
+  InTurn(
+      state,
+      [&] {
+        run = c.OpenRun();
+        LoadQuestionBank(*run, kQuestions);
+      },
+      [&] { ReadAndGrade(*run); }, [&] { Regenerate(*run); }, "regenerate_ms");
 }
 BENCHMARK(BM_ReadAndGradeAgainstRegeneration)
     ->Unit(benchmark::kMillisecond)
@@ -260,24 +273,16 @@ void BM_BareEqualMarksOverAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEqualMarksOverAllPairs)->Unit(benchmark::kMillisecond);
 
-// The two collusion checks and the bare loop in turn: the time reported is that of the
-// checks, `bare_ms` that of the bare loop, `ratio` the first over the second.
+// The two collusion checks beside the bare loop over all pairs (`bare_ms`).
 void BM_CollusionChecksAgainstBareLoop(benchmark::State& state) {
   Graded g;
-  double checks = 0, bare = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    CheckMatchingMarks(*g.read);
-    CheckMatchingWrongAnswers(*g.graded, kQuestions);
-    double c = Seconds(t0);
-    auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(BareEqualMarks(g));
-    bare += Seconds(t1);
-    checks += c;
-    state.SetIterationTime(c);
-  }
-  state.counters["bare_ms"] = 1000.0 * bare / static_cast<double>(state.iterations());
-  state.counters["ratio"] = checks / bare;
+  InTurn(
+      state, [] {},
+      [&] {
+        CheckMatchingMarks(*g.read);
+        CheckMatchingWrongAnswers(*g.graded, kQuestions);
+      },
+      [&] { benchmark::DoNotOptimize(BareEqualMarks(g)); }, "bare_ms");
 }
 BENCHMARK(BM_CollusionChecksAgainstBareLoop)
     ->Unit(benchmark::kMillisecond)
