@@ -17,21 +17,10 @@
 #include <vector>
 
 #include "tables/run.h"
+#include "file_support.h"
 #include "scratch_dir.h"
 
 namespace mcexam::testing {
-
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // A file of the source tree (fixtures, the sample bank), by its path from the top.
 inline std::string SourceFile(const std::string& path) {
@@ -49,13 +38,6 @@ inline int Count(const std::vector<std::string>& lines, const std::string& line)
   int n = 0;
   for (const auto& l : lines) n += l == line;
   return n;
-}
-
-// Lines joined with CR LF, each one ended, as the record layer writes them.
-inline std::string CrLf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
 }
 
 // The status the run ended with inside `f`, or -1 when `f` returned.

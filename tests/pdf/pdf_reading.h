@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "file_support.h"
 #include "scratch_dir.h"
 
 namespace mcexam::pdf::testing {
@@ -28,24 +29,9 @@ namespace mcexam::pdf::testing {
 using mcexam::testing::ScratchDir;
 using Lines = std::vector<std::string>;
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-// Lines joined with CR LF, each one ended, as the system writes its listings.
-inline std::string CrLf(const Lines& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
+using mcexam::testing::CrLf;
+using mcexam::testing::ReadFile;
+using mcexam::testing::WriteFile;
 
 // The full path of a program found on PATH, if any.
 inline std::optional<std::string> FindProgram(const std::string& name) {
