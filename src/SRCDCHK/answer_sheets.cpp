@@ -64,13 +64,18 @@ class SheetReader {
     int number = 0;
     TextToInt(section_code_.view(), code);
     TextToInt(section_number_.view(), number);
+    std::span<std::int16_t> answers = s_.ANS.column(I).slice(1, kAnswerPairs);
     for (int p = 1; p <= kAnswerPairs; ++p) {
-      Text<2>& pair = pairs_[static_cast<std::size_t>(p - 1)];
-      Replace(pair.data(), 2, ' ', '0');
-      Replace(pair.data(), 2, '?', '7');
-      int v = 0;
-      TextToInt(pair.view(), v);
-      s_.ANS(p, I) = static_cast<std::int16_t>(v);
+      const char* pair = pairs_[static_cast<std::size_t>(p - 1)].data();
+      // A blank reads as 0 and a "?" as 7; then the pair's leading digits are its value, as
+      // TextToInt takes them (a pair that starts with any other character is 0).
+      int digit[2];
+      for (int k = 0; k < 2; ++k) {
+        char c = pair[k] == ' ' ? '0' : pair[k] == '?' ? '7' : pair[k];
+        digit[k] = c >= '0' && c <= '9' ? c - '0' : -1;
+      }
+      int v = digit[0] < 0 ? 0 : digit[1] < 0 ? digit[0] : 10 * digit[0] + digit[1];
+      answers[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(v);
     }
     Common(I, number, code);
     return true;
@@ -180,12 +185,17 @@ void UnpackAnswers(Span1<std::int16_t> ANSWER, int N, Span1<const std::int16_t> 
   // Every pair and mark the loop touches, checked once.
   std::span<const std::int16_t> packed = ANPACK.slice(1, pairs);
   std::span<std::int16_t> marks = ANSWER.slice(1, N);
-  for (int i = 1; i <= pairs; ++i) {
-    int first = packed[static_cast<std::size_t>(i - 1)] / 10;
-    int second = packed[static_cast<std::size_t>(i - 1)] - 10 * first;
-    marks[static_cast<std::size_t>(2 * i - 2)] = static_cast<std::int16_t>(first);
-    if (2 * i <= N) marks[static_cast<std::size_t>(2 * i - 1)] = static_cast<std::int16_t>(second);
+  // Whole pairs first, then the first mark of a last pair whose second is beyond N.
+  const int whole = N / 2;
+  for (int i = 0; i < whole; ++i) {
+    int first = packed[static_cast<std::size_t>(i)] / 10;
+    int second = packed[static_cast<std::size_t>(i)] - 10 * first;
+    marks[static_cast<std::size_t>(2 * i)] = static_cast<std::int16_t>(first);
+    marks[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::int16_t>(second);
   }
+  if (N % 2 == 1)
+    marks[static_cast<std::size_t>(N - 1)] =
+        static_cast<std::int16_t>(packed[static_cast<std::size_t>(whole)] / 10);
 }
 
 void CountBlankMulti(Records& io, int unit, Span1<const std::int16_t> ANSWER, int N) {

@@ -64,20 +64,20 @@ void GradeSheet(Run& run, int r, int NQ) {
     TANS(q) = a >= 1 && a <= kOptions ? run.ver.AV(a, q) : a;
   }
 
+  // Marks are random from sheet to sheet, so the rules are selections rather than branches;
+  // a weight not counted adds 0, which leaves a sum unchanged.
   for (int q = 1; q <= NQ; ++q) {
-    int a = TANS(q);
-    int key = t.RANS(q);
-    if (a < 9) ++g.NGRAQ(q);
-    if (key == 7 && a != 9) right += t.WT(q);
+    const int a = TANS(q);
+    const int key = t.RANS(q);
+    const int second = t.DRANS(q);  // -1: there is none
+    const float w = t.WT(q);
+    g.NGRAQ(q) += a < 9;
     if (a >= 0 && a <= 5) ++g.QSTAT(a + 1, q);
-    if (key <= 5) {
-      // A second answer of -1 means there is none.
-      if (a == key || (t.DRANS(q) != -1 && a == t.DRANS(q))) {
-        right += t.WT(q);
-      } else if (key != 0 && a != 9 && a != 0) {
-        wrong += t.WT(q);
-      }
-    }
+    const bool matches = a == key || (second != -1 && a == second);
+    const bool is_right = (key == 7 && a != 9) || (key <= 5 && matches);
+    const bool is_wrong = key <= 5 && !matches && key != 0 && a != 9 && a != 0;
+    right += is_right ? w : 0.0f;
+    wrong += is_wrong ? w : 0.0f;
   }
 
   std::int64_t score = TruncateToInt(right + 0.50001f);
