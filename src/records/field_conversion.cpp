@@ -51,15 +51,10 @@ void PutIntFields(std::string& line, const std::int16_t* p, int k, int w) {
 }
 
 void PutIntField(std::string& line, std::int64_t v, int w) {
-  char buf[24];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  int n = static_cast<int>(p - buf);
-  if (n > w) {
-    line.append(static_cast<std::size_t>(w), '*');
-  } else {
-    line.append(static_cast<std::size_t>(w - n), ' ');
-    line.append(buf, static_cast<std::size_t>(n));
-  }
+  if (w <= 0) return;
+  std::size_t at = line.size();
+  line.resize(at + static_cast<std::size_t>(w), ' ');
+  FillIntField(line.data() + at, v, w);
 }
 
 std::string FormatI(std::int64_t v, int w) {

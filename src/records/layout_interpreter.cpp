@@ -185,7 +185,8 @@ struct OutContext {
 
   // Up to `reps` repetitions of a group of I fields and blanks over an integer array, as
   // long as the array holds a whole repetition: written as the walk would write them, but
-  // into a blank buffer appended once. Returns the repetitions written; the walk does the
+  // into blank columns added to the record at once, each field at its place in the
+  // repetition. Returns the repetitions written; the walk does the
   // rest (a repetition the array cannot fill, another item).
   int int_groups(const Node& g, int reps) {
     if (g.int_fields == 0 || cur.done()) return 0;
@@ -204,31 +205,11 @@ struct OutContext {
 
   template <class T>
   void IntGroups(const Node& g, int whole, const T* v) {
-    char buf[512];
-    std::memset(buf, ' ', sizeof buf);
-    std::size_t n = 0;
-    for (int r = 0; r < whole; ++r) {
-      for (const Node& k : g.kids) {
-        const bool blanks = k.type == Node::Type::Skip;
-        const std::size_t width = static_cast<std::size_t>(blanks ? k.repeat : k.w * k.repeat);
-        if (n + width > sizeof buf) {
-          line.append(buf, n);
-          std::memset(buf, ' ', n);
-          n = 0;
-        }
-        if (width > sizeof buf) {  // too wide for the buffer: straight onto the line
-          if (blanks)
-            line.append(width, ' ');
-          else
-            for (int f = 0; f < k.repeat; ++f) PutIntField(line, *v++, k.w);
-          continue;
-        }
-        if (!blanks)
-          for (int f = 0; f < k.repeat; ++f) FillIntField(buf + n + f * k.w, *v++, k.w);
-        n += width;
-      }
-    }
-    line.append(buf, n);
+    std::size_t at = line.size();
+    line.resize(at + static_cast<std::size_t>(whole) * static_cast<std::size_t>(g.int_width), ' ');
+    char* out = line.data() + at;
+    for (int r = 0; r < whole; ++r, out += g.int_width)
+      for (const Node::IntSlot& f : g.int_slots) FillIntField(out + f.at, *v++, f.w);
   }
 
   // Writes up to `left` repetitions of a data descriptor; returns how many it wrote.

@@ -119,6 +119,18 @@ class Parser {
         }
       }
       n.int_fields = fields;
+      if (fields > 0) {
+        for (const Node& k : n.kids) {
+          if (k.type == Node::Type::Skip) {
+            n.int_width += k.repeat;
+            continue;
+          }
+          for (int f = 0; f < k.repeat; ++f) {
+            n.int_slots.push_back({n.int_width, k.w});
+            n.int_width += k.w;
+          }
+        }
+      }
       return n;
     }
     ++i_;

@@ -27,8 +27,15 @@ struct Node {
   std::vector<Node> kids;
   bool has_data = false;  // a group holding a data descriptor somewhere inside
   // A group of nothing but I fields and blanks (5I1,1X and the like): the I fields of one
-  // repetition; 0 for any other node.
+  // repetition; 0 for any other node. For such a group, the columns of one repetition and
+  // where in them each I field lies.
   int int_fields = 0;
+  int int_width = 0;
+  struct IntSlot {
+    int at;
+    int w;
+  };
+  std::vector<IntSlot> int_slots;
 };
 
 class Layout {
