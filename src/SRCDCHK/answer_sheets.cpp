@@ -205,8 +205,10 @@ void CountBlankMulti(Records& io, int unit, Span1<const std::int16_t> ANSWER, in
     blank += ANSWER(i) <= 0;
     multiple += ANSWER(i) >= 6;
   }
-  if (blank > 0) io.write(unit, "(' ',90X,I2,' BLANK ANSWER(S)')", blank);
-  if (multiple > 0) io.write(unit, "(' ',110X,I2,' MULT ANSWER(S)')", multiple);
+  static const Layout& kBlank = layout("(' ',90X,I2,' BLANK ANSWER(S)')");
+  static const Layout& kMultiple = layout("(' ',110X,I2,' MULT ANSWER(S)')");
+  if (blank > 0) io.write(unit, kBlank, blank);
+  if (multiple > 0) io.write(unit, kMultiple, multiple);
 }
 
 void RCDCHK(Run& run, int NEXAM, int NQ, int IANSF) {
