@@ -30,7 +30,7 @@ class SheetReader {
  public:
   SheetReader(Records& io, SheetTable& s) : io_(io), s_(s) {
     text_items_ = {f_.n1, f_.n2, f_.n3, f_.n4, f_.id, section_number_, section_code_, f_.code};
-    for (Text<2>& p : pairs_) text_items_.emplace_back(p);
+    text_items_.emplace_back(pairs_);  // one item: each pair is an element
   }
 
   // Reads sheet I; false at the end of the file.

@@ -208,8 +208,20 @@ struct OutContext {
     std::size_t at = line.size();
     line.resize(at + static_cast<std::size_t>(whole) * static_cast<std::size_t>(g.int_width), ' ');
     char* out = line.data() + at;
-    for (int r = 0; r < whole; ++r, out += g.int_width)
-      for (const Node::IntSlot& f : g.int_slots) FillIntField(out + f.at, *v++, f.w);
+    const Node::IntSlot* slots = g.int_slots.data();
+    const std::size_t n = g.int_slots.size();
+    if (g.int_digits) {
+      // One column per field (5I1 and the like): a digit, or an asterisk for anything else.
+      for (int r = 0; r < whole; ++r, out += g.int_width, v += n) {
+        for (std::size_t f = 0; f < n; ++f) {
+          const auto x = static_cast<std::int64_t>(v[f]);
+          out[slots[f].at] = x >= 0 && x <= 9 ? static_cast<char>('0' + x) : '*';
+        }
+      }
+      return;
+    }
+    for (int r = 0; r < whole; ++r, out += g.int_width, v += n)
+      for (std::size_t f = 0; f < n; ++f) FillIntField(out + slots[f].at, v[f], slots[f].w);
   }
 
   // Writes up to `left` repetitions of a data descriptor; returns how many it wrote.
@@ -273,8 +285,35 @@ struct InContext {
   }
   bool ok() const { return status == ReadStatus::Ok; }
   int int_groups(const Node&, int) { return 0; }
-  // Reads one field of a data descriptor; 0 when it cannot be converted.
-  int fields(const Node& n, int) { return get_field(n) ? 1 : 0; }
+  // Reads fields of a data descriptor, up to `left` of them; 0 when one cannot be
+  // converted.
+  int fields(const Node& n, int left) {
+    if (n.type == Node::Type::A && cur.item().kind() == InItem::Kind::Texts) {
+      // A run of texts of one array (5A2 and the like), taken in one step.
+      const InItem& it = cur.item();
+      const int len = it.length();
+      const int k = std::min(left, cur.left_in_item());
+      char* dst = static_cast<char*>(it.ptr()) + static_cast<std::size_t>(cur.sub()) * len;
+      for (int e = 0; e < k; ++e, dst += len) TakeText(dst, len, n.w == 0 ? len : n.w);
+      cur.advance(k);
+      return k;
+    }
+    return get_field(n) ? 1 : 0;
+  }
+
+  // The next w columns into a text of len characters: its last len columns when w is
+  // wider, else the w columns followed by blanks.
+  void TakeText(char* dst, int len, int w) {
+    std::string_view f = field(w);
+    if (w >= len) {
+      // Names and pairs of marks are a few characters: a loop is cheaper than a call.
+      const char* from = f.data() + (w - len);
+      for (int i = 0; i < len; ++i) dst[i] = from[i];
+    } else {
+      std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
+      std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
+    }
+  }
 
   bool get_field(const Node& n) {
     InItem& it = cur.item();
@@ -300,14 +339,7 @@ struct InContext {
       } else {
         throw std::logic_error("A descriptor with a non-character item");
       }
-      int w = n.w == 0 ? len : n.w;
-      std::string_view f = field(w);
-      if (w >= len) {
-        std::memcpy(dst, f.data() + (w - len), static_cast<std::size_t>(len));
-      } else {
-        std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
-        std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
-      }
+      TakeText(dst, len, n.w == 0 ? len : n.w);
     } else {
       throw std::logic_error("F descriptor is not used for input");
     }
@@ -439,7 +471,8 @@ ReadStatus Records::read_free_items(int unit, std::span<InItem> items) {
         float v;
         good = ParseRealToken(tok, v);
         if (good) static_cast<float*>(it.ptr())[cur.sub()] = v;
-      } else if (it.kind() == InItem::Kind::Str || it.kind() == InItem::Kind::Chars) {
+      } else if (it.kind() == InItem::Kind::Str || it.kind() == InItem::Kind::Chars ||
+                 it.kind() == InItem::Kind::Texts) {
         throw std::logic_error("free-form input of a character item");
       } else {
         std::int64_t v;

@@ -120,11 +120,13 @@ class Parser {
       }
       n.int_fields = fields;
       if (fields > 0) {
+        n.int_digits = true;
         for (const Node& k : n.kids) {
           if (k.type == Node::Type::Skip) {
             n.int_width += k.repeat;
             continue;
           }
+          if (k.w != 1) n.int_digits = false;
           for (int f = 0; f < k.repeat; ++f) {
             n.int_slots.push_back({n.int_width, k.w});
             n.int_width += k.w;

@@ -175,7 +175,7 @@ class OutItem {
 
 class InItem {
  public:
-  enum class Kind : std::uint8_t { Int32, Int16, Real, Str, Ints, Shorts, Chars };
+  enum class Kind : std::uint8_t { Int32, Int16, Real, Str, Ints, Shorts, Chars, Texts };
   InItem(std::int32_t& v) : kind_(Kind::Int32), p_(&v), n_(1) {}  // NOLINT
   InItem(std::int16_t& v) : kind_(Kind::Int16), p_(&v), n_(1) {}  // NOLINT
   InItem(float& v) : kind_(Kind::Real), p_(&v), n_(1) {}          // NOLINT
@@ -185,19 +185,31 @@ class InItem {
   InItem(IntsRef r) : kind_(Kind::Ints), p_(r.p), n_(r.n) {}                       // NOLINT
   InItem(ShortsRef r) : kind_(Kind::Shorts), p_(r.p), n_(r.n) {}                   // NOLINT
   InItem(CharsRef r) : kind_(Kind::Chars), p_(r.p), n_(r.n) {}                     // NOLINT
+  // An array of fixed-length texts, each element one item (a CHARACTER*N array).
+  template <std::size_t N, std::size_t K>
+  InItem(std::array<Text<N>, K>& a)  // NOLINT
+      : kind_(Kind::Texts), p_(a.data()->data()), n_(static_cast<int>(K)),
+        len_(static_cast<int>(N)) {
+    static_assert(sizeof(Text<N>) == N, "the texts of the array lie end to end");
+  }
 
   Kind kind() const { return kind_; }
   // The number of items this stands for: every element of an array, else one.
   int elements() const {
-    return kind_ == Kind::Ints || kind_ == Kind::Shorts || kind_ == Kind::Chars ? n_ : 1;
+    return kind_ == Kind::Ints || kind_ == Kind::Shorts || kind_ == Kind::Chars ||
+                   kind_ == Kind::Texts
+               ? n_
+               : 1;
   }
   void* ptr() const { return p_; }
   int count() const { return n_; }
+  int length() const { return len_; }  // of each text of a Texts item
 
  private:
   Kind kind_;
   void* p_;
   int n_;
+  int len_ = 0;
 };
 
 // A parsed layout; obtained from layout() and kept for the life of the program.

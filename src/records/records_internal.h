@@ -36,6 +36,7 @@ struct Node {
     int w;
   };
   std::vector<IntSlot> int_slots;
+  bool int_digits = false;  // every I field of the group is one column wide
 };
 
 class Layout {
@@ -56,13 +57,20 @@ inline void FillIntField(char* out, std::int64_t v, int w) {
     out[w - 1] = static_cast<char>('0' + v);
     return;
   }
+  // The digits right to left, then the sign: what std::to_chars writes, without a call.
   char buf[24];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  int n = static_cast<int>(p - buf);
-  if (n > w)
-    std::memset(out, '*', static_cast<std::size_t>(w));
-  else
-    std::memcpy(out + (w - n), buf, static_cast<std::size_t>(n));
+  int n = 0;
+  std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  do {
+    buf[sizeof buf - 1 - n++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (v < 0) buf[sizeof buf - 1 - n++] = '-';
+  if (n > w) {
+    for (int i = 0; i < w; ++i) out[i] = '*';
+    return;
+  }
+  for (int i = 0; i < n; ++i) out[w - n + i] = buf[sizeof buf - n + i];
 }
 
 // Appends an integer right-justified in w columns, or w asterisks when it does not fit.

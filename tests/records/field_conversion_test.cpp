@@ -37,7 +37,10 @@ TEST(FieldFormat, IntegersAndReals) {
                          {-99999, 6, "-99999"},
                          {-99999, 5, "*****"},  // the sign needs a column
                          {std::numeric_limits<std::int64_t>::min(), 20, "-9223372036854775808"},
-                         {std::numeric_limits<std::int64_t>::min(), 19, "*******************"}})
+                         {std::numeric_limits<std::int64_t>::min(), 19, "*******************"},
+                         {std::numeric_limits<std::int64_t>::max(), 19, "9223372036854775807"},
+                         {-9, 1, "*"},
+                         {10, 4, "  10"}})
     EXPECT_EQ(FormatI(c.v, c.w), c.want) << c.v << " in I" << c.w;
 
   struct RealCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -262,6 +263,25 @@ TEST_F(FileFixture, CharacterFieldsAndColumns) {
   io->read(8, "(A5)", narrow);  // w >= n: the rightmost n characters
   EXPECT_EQ(wide.view(), "AB  ");
   EXPECT_EQ(narrow.view(), "DE");
+}
+
+TEST_F(FileFixture, ArraysOfTextsElementByElement) {
+  // Each text of the array is one item: runs within a descriptor, across descriptors, a
+  // narrower field (then blanks), a wider one (its rightmost characters), past the record.
+  put("T.DAT", "AB CDEFGHIJK\nXYZ\n");
+  ASSERT_TRUE(io->open(8, "T.DAT", OpenStatus::Old, false));
+  std::array<Text<2>, 4> pairs;
+  Text<1> after;
+  io->read(8, "(A2,1X,2A2,A1,A3)", pairs, after);
+  EXPECT_EQ(pairs[0].view(), "AB");
+  EXPECT_EQ(pairs[1].view(), "CD");
+  EXPECT_EQ(pairs[2].view(), "EF");
+  EXPECT_EQ(pairs[3].view(), "G ");
+  EXPECT_EQ(after.view(), "J");
+  std::array<Text<2>, 2> more;
+  io->read(8, "(A3,A2)", more);
+  EXPECT_EQ(more[0].view(), "YZ");
+  EXPECT_EQ(more[1].view(), "  ");
 }
 
 TEST_F(FileFixture, TwoRecordSheetLayoutAndCardArrays) {
