@@ -57,14 +57,27 @@ inline void FillIntField(char* out, std::int64_t v, int w) {
     out[w - 1] = static_cast<char>('0' + v);
     return;
   }
-  // The digits right to left, then the sign: what std::to_chars writes, without a call.
+  // The digits right to left, two at a time, then the sign: what std::to_chars writes,
+  // without a call.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char buf[24];
   int n = 0;
   std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  do {
-    buf[sizeof buf - 1 - n++] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
+  while (m >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(m % 100) * 2;
+    m /= 100;
+    buf[sizeof buf - 1 - n++] = kPairs[pair + 1];
+    buf[sizeof buf - 1 - n++] = kPairs[pair];
+  }
+  if (m >= 10) {
+    buf[sizeof buf - 1 - n++] = kPairs[m * 2 + 1];
+    buf[sizeof buf - 1 - n++] = kPairs[m * 2];
+  } else {
+    buf[sizeof buf - 1 - n++] = static_cast<char>('0' + m);
+  }
   if (v < 0) buf[sizeof buf - 1 - n++] = '-';
   if (n > w) {
     for (int i = 0; i < w; ++i) out[i] = '*';
