@@ -62,9 +62,8 @@ void WriteNameList(Run& run, int NQ) {
       io.write(unit::kListing, "('1')");
     }
     NameFields n = NameWords(s.CNAME(r));
-    for (int to : {unit::kListing, unit::kGradeFile})
-      io.write(to, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4, s.ISCORE(r), r,
-               s.IXSR(r));
+    io.write_each({unit::kListing, unit::kGradeFile}, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1,
+                  n.w2, n.w3, n.w4, s.ISCORE(r), r, s.IXSR(r));
     UnpackAnswers(answers, NQ, s.ANS.column(r));
     io.write(unit::kWorkFile, kWork, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4,
              shorts(answers.slice(1, NQ)));

@@ -382,6 +382,27 @@ void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> 
   c.end_record();
 }
 
+void Records::write_items_each(std::span<const int> units, const Layout& lay,
+                               std::span<const OutItem> items) {
+  each_.clear();
+  each_ends_.clear();
+  OutContext c{OutCursor(items), each_,
+               [](void* p) {
+                 auto* self = static_cast<Records*>(p);
+                 self->each_ends_.push_back(self->each_.size());
+               },
+               this};
+  RunLayout(lay, c);
+  c.end_record();
+  for (int unit : units) {
+    std::size_t from = 0;
+    for (std::size_t end : each_ends_) {
+      write_record(unit, std::string_view(each_).substr(from, end - from));
+      from = end;
+    }
+  }
+}
+
 void Records::write_free_items(int unit, std::span<const OutItem> items) {
   constexpr std::size_t kWidth = 132;
   std::string& line = scratch_;

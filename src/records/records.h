@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "records/fixed_text.h"
 #include "records/one_based.h"
@@ -268,6 +270,14 @@ class Records {
     }
   }
 
+  // The same formatted write to each of `units` in turn, the records built once (a line
+  // that goes to the listing and the grade file alike).
+  template <class... A>
+  void write_each(std::initializer_list<int> units, const Layout& lay, const A&... items) {
+    const OutItem list[] = {OutItem(items)...};
+    write_items_each(units, lay, list);
+  }
+
   // Free-form write: the items one after another in one record (wrapped at column 132).
   template <class... A>
   void write_free(int unit, const A&... items) {
@@ -332,6 +342,8 @@ class Records {
 
   void write_items(int unit, const Layout& lay, std::span<const OutItem> items);
   void write_free_items(int unit, std::span<const OutItem> items);
+  void write_items_each(std::span<const int> units, const Layout& lay,
+                        std::span<const OutItem> items);
   ReadStatus read_items(int unit, const Layout& lay, std::span<InItem> items);
   ReadStatus read_free_items(int unit, std::span<InItem> items);
 
@@ -356,6 +368,8 @@ class Records {
   EnvLookup env_;
   std::unique_ptr<Unit> units_[kUnits];
   std::string scratch_;
+  std::string each_;                    // the records of write_each, end to end
+  std::vector<std::size_t> each_ends_;  // where each of them ends
   std::string keyboard_line_;
   int keyboard_lines_ = 0;
   int screen_lines_ = 0;

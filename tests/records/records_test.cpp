@@ -448,6 +448,19 @@ TEST_F(FileFixture, RecordsEndWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(get("P.OUT"), " TYPE   1\r\n0X\r\n");
 }
 
+TEST_F(FileFixture, WriteEachGivesEveryUnitTheRecordsOfOneWrite) {
+  ASSERT_TRUE(io->open(12, "P.OUT", OpenStatus::Unknown, true));
+  ASSERT_TRUE(io->open(7, "P.GRA", OpenStatus::Unknown, true));
+  io->write(12, "('1')");
+  const Layout& lay = layout("(1X,I3,2X,A4,/,' AVERAGE',F6.2)");
+  io->write_each({12, 7, kScreen}, lay, 42, "SMITH", 61.25f);
+  EXPECT_EQ(io->line_number(12), 3);
+  EXPECT_EQ(io->line_number(7), 2);
+  EXPECT_EQ(get("P.OUT"), "1\r\n  42  SMIT\r\n AVERAGE 61.25\r\n");
+  EXPECT_EQ(get("P.GRA"), "  42  SMIT\r\n AVERAGE 61.25\r\n");
+  EXPECT_EQ(scr.str(), "  42  SMIT\r\n AVERAGE 61.25\r\n");
+}
+
 TEST_F(FileFixture, OpenStatuses) {
   EXPECT_FALSE(io->open(3, "MISSING.QUE", OpenStatus::Old, true));
   EXPECT_FALSE(std::filesystem::exists(dir / "MISSING.QUE"));
