@@ -186,8 +186,8 @@ struct OutContext {
   // Up to `reps` repetitions of a group of I fields and blanks over an integer array, as
   // long as the array holds a whole repetition: written as the walk would write them, but
   // into blank columns added to the record at once, each field at its place in the
-  // repetition. Returns the repetitions written; the walk does the
-  // rest (a repetition the array cannot fill, another item).
+  // repetition. Returns the repetitions written; the walk does the rest (a repetition the
+  // array cannot fill, another item).
   int int_groups(const Node& g, int reps) {
     if (g.int_fields == 0 || cur.done()) return 0;
     const OutItem& it = cur.item();

@@ -3,6 +3,7 @@
 // and turns items into fixed columns and back, on units addressed by number.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
@@ -190,7 +191,9 @@ class InItem {
   // An array of fixed-length texts, each element one item (a CHARACTER*N array).
   template <std::size_t N, std::size_t K>
   InItem(std::array<Text<N>, K>& a)  // NOLINT
-      : kind_(Kind::Texts), p_(a.data()->data()), n_(static_cast<int>(K)),
+      : kind_(Kind::Texts),
+        p_(a.data()->data()),
+        n_(static_cast<int>(K)),
         len_(static_cast<int>(N)) {
     static_assert(sizeof(Text<N>) == N, "the texts of the array lie end to end");
   }
