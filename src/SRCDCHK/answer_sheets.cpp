@@ -66,15 +66,11 @@ class SheetReader {
     TextToInt(section_number_.view(), number);
     std::span<std::int16_t> answers = s_.ANS.column(I).slice(1, kAnswerPairs);
     for (int p = 1; p <= kAnswerPairs; ++p) {
-      const char* pair = pairs_[static_cast<std::size_t>(p - 1)].data();
-      // A blank reads as 0 and a "?" as 7; then the pair's leading digits are its value, as
-      // TextToInt takes them (a pair that starts with any other character is 0).
-      int digit[2];
-      for (int k = 0; k < 2; ++k) {
-        char c = pair[k] == ' ' ? '0' : pair[k] == '?' ? '7' : pair[k];
-        digit[k] = c >= '0' && c <= '9' ? c - '0' : -1;
-      }
-      int v = digit[0] < 0 ? 0 : digit[1] < 0 ? digit[0] : 10 * digit[0] + digit[1];
+      Text<2>& pair = pairs_[static_cast<std::size_t>(p - 1)];
+      Replace(pair.data(), 2, ' ', '0');
+      Replace(pair.data(), 2, '?', '7');
+      int v = 0;
+      TextToInt(pair.view(), v);
       answers[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(v);
     }
     Common(I, number, code);
