@@ -25,10 +25,7 @@ void FillIntFields(std::string& line, const T* p, int k, int w) {
     char digits[64];
     while (k > 0) {
       int n = k < 64 ? k : 64;
-      for (int e = 0; e < n; ++e) {
-        auto v = static_cast<std::int64_t>(p[e]);
-        digits[e] = v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '*';
-      }
+      for (int e = 0; e < n; ++e) digits[e] = DigitColumn(p[e]);
       line.append(digits, static_cast<std::size_t>(n));
       p += n;
       k -= n;

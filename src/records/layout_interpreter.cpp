@@ -211,13 +211,9 @@ struct OutContext {
     const Node::IntSlot* slots = g.int_slots.data();
     const std::size_t n = g.int_slots.size();
     if (g.int_digits) {
-      // One column per field (5I1 and the like): a digit, or an asterisk for anything else.
-      for (int r = 0; r < whole; ++r, out += g.int_width, v += n) {
-        for (std::size_t f = 0; f < n; ++f) {
-          const auto x = static_cast<std::int64_t>(v[f]);
-          out[slots[f].at] = x >= 0 && x <= 9 ? static_cast<char>('0' + x) : '*';
-        }
-      }
+      // One column per field (5I1 and the like).
+      for (int r = 0; r < whole; ++r, out += g.int_width, v += n)
+        for (std::size_t f = 0; f < n; ++f) out[slots[f].at] = DigitColumn(v[f]);
       return;
     }
     for (int r = 0; r < whole; ++r, out += g.int_width, v += n)

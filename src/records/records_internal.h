@@ -50,6 +50,11 @@ class Layout {
 // ---------------------------------------------------------------------------------------
 // Field conversion
 
+// A one-column integer field: the digit, or an asterisk for anything else.
+inline char DigitColumn(std::int64_t v) {
+  return v >= 0 && v <= 9 ? static_cast<char>('0' + v) : '*';
+}
+
 // Fills the w columns at `out`, blank already, with v right-justified, or with asterisks
 // when it does not fit.
 inline void FillIntField(char* out, std::int64_t v, int w) {
