@@ -24,17 +24,13 @@
 #include "versions/random.h"
 #include "versions/version_order.h"
 #include "../tests/SEXAM/physics74_bank.h"
+#include "../tests/SRCDCHK/sheet_records.h"
 
 namespace mcexam {
 namespace {
 
 using fingerprint::kQuestions;
 constexpr int kSheets = 3124;
-
-std::string Fixed(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
 
 // A scratch directory holding the bank and the answer-sheet file of the class.
 struct Class {
@@ -68,13 +64,10 @@ struct Class {
       ExamCode(number, code, 1);
       std::string name = "STUDENT " + std::string(1, static_cast<char>('A' + v % 26)) +
                          std::to_string(v * 7919 % 10000);
-      std::string record = Fixed(name, 14) + Fixed(std::to_string(100000000 + v), 9) +
-                           Fixed(std::to_string(v % 3 + 1), 4) + " 1 " + std::to_string(code);
-      for (int p = 0; p < 37; ++p) {
-        if (p == 5 || p == 10 || p == 15 || p == 25 || p == 30) record += ' ';
-        record += marks.substr(static_cast<std::size_t>(2 * p), 2);
-      }
-      sheets += record + "\r\n";
+      sheets += testing::TextSheetRecord(name, std::to_string(100000000 + v),
+                                         std::to_string(v % 3 + 1), " 1", std::to_string(code),
+                                         marks) +
+                "\r\n";
     }
     Write("P.TXT", sheets);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SRCDCHK/grading_fixture.h"
+#include "SRCDCHK/sheet_records.h"
 #include "test_support.h"
 
 namespace mcexam {
@@ -13,18 +14,7 @@ namespace {
 
 using testing::Lines;
 using testing::Pad;
-
-// A record of the text sheet file: the fields in their columns, the 74 answer columns
-// given as one string and spread over their groups.
-std::string TextSheet(const std::string& name, const std::string& id, const std::string& number,
-                      const std::string& code, const std::string& exam,
-                      const std::string& answers) {
-  std::string a = Pad(answers, 74);
-  auto cols = [&](int first, int n) { return a.substr(static_cast<std::size_t>(2 * first - 2), 2 * n); };
-  return Pad(name, 14) + Pad(id, 9) + Pad(number, 4) + Pad(code, 2) + " " + Pad(exam, 5) +
-         cols(1, 5) + " " + cols(6, 5) + " " + cols(11, 5) + " " + cols(16, 10) + " " +
-         cols(26, 5) + " " + cols(31, 7);
-}
+using testing::TextSheetRecord;
 
 // The two records of a sheet in the converted scanner file.
 std::string ScannerSheet(const std::string& id, const std::string& name, const std::string& number,
@@ -54,7 +44,7 @@ struct Reading : GradingFixture {
 
 TEST(ReadingPass, TextLayoutReplacesBlanksAndQuestionMarks) {
   Reading f(6);
-  f.sheets(TextSheet("DOE JANE", "12 4?6789", "1 ?", " 3", "21111", "3  3??4x") + "\n");
+  f.sheets(TextSheetRecord("DOE JANE", "12 4?6789", "1 ?", " 3", "21111", "3  3??4x") + "\n");
   RCDCHK(*f.run, 5, 6, kTextSheets);
   const SheetTable& s = f.run->sheets;
   ASSERT_EQ(s.NSTUD, 1);
@@ -80,8 +70,9 @@ TEST(ReadingPass, TextLayoutReplacesBlanksAndQuestionMarks) {
 
 TEST(ReadingPass, ExamCodesThatAreNoCodes) {
   Reading f;
-  f.sheets(TextSheet("A", "1", "", "", " 2111", "") + "\n" +
-           TextSheet("B", "2", "", "", "20111", "") + "\n" + TextSheet("C", "3", "", "", "11111", ""));
+  f.sheets(TextSheetRecord("A", "1", "", "", " 2111", "") + "\n" +
+           TextSheetRecord("B", "2", "", "", "20111", "") + "\n" +
+           TextSheetRecord("C", "3", "", "", "11111", ""));
   RCDCHK(*f.run, 5, 10, kTextSheets);
   const SheetTable& s = f.run->sheets;
   ASSERT_EQ(s.NSTUD, 3);
@@ -101,7 +92,7 @@ TEST(ReadingPass, ListingCarriesMarksBeyondFortyOnASecondLine) {
   std::string marks;
   for (int i = 1; i <= 45; ++i) marks += std::to_string(i % 5 + 1);
   // The student number is left-justified: its blanks read as zeros.
-  f.sheets(TextSheet("LONG", "7", "", "", "21111", marks) + "\n");
+  f.sheets(TextSheetRecord("LONG", "7", "", "", "21111", marks) + "\n");
   RCDCHK(*f.run, 1, 45, kTextSheets);
   auto out = f.out();
   ASSERT_EQ(out.size(), 3u) << "no count line: no blank and no multiple mark";
@@ -157,9 +148,9 @@ TEST(ReadingPass, ScannerFieldsThatCannotBeRead) {
 TEST(ReadingPass, AFileWithMoreSheetsThanVersionsSaysSo) {
   for (bool more : {false, true}) {
     Reading f;
-    std::string text = TextSheet("A", "1", "", "", "21111", "") + "\n" +
-                       TextSheet("B", "2", "", "", "31111", "") + "\n";
-    if (more) text += TextSheet("C", "3", "", "", "41111", "") + "\n";
+    std::string text = TextSheetRecord("A", "1", "", "", "21111", "") + "\n" +
+                       TextSheetRecord("B", "2", "", "", "31111", "") + "\n";
+    if (more) text += TextSheetRecord("C", "3", "", "", "41111", "") + "\n";
     f.sheets(text);
     RCDCHK(*f.run, 2, 10, kTextSheets);
     EXPECT_EQ(f.run->sheets.NSTUD, 2);
@@ -174,7 +165,7 @@ TEST(ReadingPass, AFileWithMoreSheetsThanVersionsSaysSo) {
 TEST(ReadingPass, NoMoreThan3125Sheets) {
   Reading f;
   std::string text;
-  for (int i = 0; i < 3126; ++i) text += TextSheet("S", "1", "", "", "21111", "") + "\n";
+  for (int i = 0; i < 3126; ++i) text += TextSheetRecord("S", "1", "", "", "21111", "") + "\n";
   f.sheets(text);
   EXPECT_EQ(testing::EndStatus([&] { RCDCHK(*f.run, 3200, 10, kTextSheets); }),
             exit_status::kFailed);
@@ -204,11 +195,11 @@ TEST(ReadingPass, OrderByNameAndBySection) {
   for (const Case& c : std::vector<Case>{{0, {5, 4, 2, 1, 3}}, {1, {4, 2, 3, 1, 5}}}) {
     Reading f;
     f.run->tab.IALPHA = c.ialpha;
-    f.sheets(TextSheet("SMITH", "1", "2", "1", "21111", "") + "\n" +
-             TextSheet("MILLER", "2", "1", "1", "31111", "") + "\n" +
-             TextSheet(high + "LVAREZ", "3", "1", "1", "41111", "") + "\n" +
-             TextSheet("MILL", "4", "1", "1", "51111", "") + "\n" +
-             TextSheet("LEE", "5", "1", "2", "12111", "") + "\n");
+    f.sheets(TextSheetRecord("SMITH", "1", "2", "1", "21111", "") + "\n" +
+             TextSheetRecord("MILLER", "2", "1", "1", "31111", "") + "\n" +
+             TextSheetRecord(high + "LVAREZ", "3", "1", "1", "41111", "") + "\n" +
+             TextSheetRecord("MILL", "4", "1", "1", "51111", "") + "\n" +
+             TextSheetRecord("LEE", "5", "1", "2", "12111", "") + "\n");
     RCDCHK(*f.run, 5, 10, kTextSheets);
     std::vector<int> order;
     for (int i = 1; i <= 5; ++i) order.push_back(f.run->sheets.LNME(i));

@@ -14,6 +14,7 @@
 #include "SEXAM/physics74_bank.h"
 #include "SEXAM/question_bank.h"
 #include "SRCDCHK/grading.h"
+#include "SRCDCHK/sheet_records.h"
 #include "driver/run_driver.h"
 #include "tables/run.h"
 #include "test_support.h"
@@ -25,7 +26,6 @@ namespace mcexam {
 namespace {
 
 using testing::Lines;
-using testing::Pad;
 using testing::ReadFile;
 using testing::ScratchDir;
 
@@ -62,13 +62,9 @@ std::string KeyLines(int v, int code, const Table<int, kMaxQuestions>& correct, 
 std::string Sheet(int v, int code, const std::string& marks) {
   std::string name = "STUDENT " + std::string(1, static_cast<char>('A' + v % 26)) +
                      std::to_string(v * 7919 % 10000);
-  std::string record = Pad(name, 14) + Pad(std::to_string(100000000 + v), 9) +
-                       Pad(std::to_string(v % 3 + 1), 4) + " 1 " + std::to_string(code);
-  for (int p = 0; p < 37; ++p) {
-    if (p == 5 || p == 10 || p == 15 || p == 25 || p == 30) record += ' ';
-    record += marks.substr(static_cast<std::size_t>(2 * p), 2);
-  }
-  return record + "\r\n";
+  return testing::TextSheetRecord(name, std::to_string(100000000 + v), std::to_string(v % 3 + 1),
+                                  " 1", std::to_string(code), marks) +
+         "\r\n";
 }
 
 // The first line where `got` and `want` differ, shown with both texts; empty when equal.
