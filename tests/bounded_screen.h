@@ -60,8 +60,9 @@ class BoundedScreen : public std::ostream {
 // A run in a scratch directory with a scripted keyboard and a bounded screen.
 struct BoundedRun {
   explicit BoundedRun(const std::string& keyboard_text = "",
-                      std::vector<std::string> args = {"mcexam"})
-      : keyboard(keyboard_text) {
+                      std::vector<std::string> args = {"mcexam"},
+                      std::size_t screen_limit = std::size_t{1} << 20)
+      : keyboard(keyboard_text), screen(screen_limit) {
     run = std::make_unique<Run>(
         keyboard, screen, dir.path(),
         [](const std::string&) -> std::optional<std::string> { return std::nullopt; },

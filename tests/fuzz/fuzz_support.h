@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SRCDCHK/sheet_records.h"
 #include "bounded_screen.h"
 #include "driver/run_driver.h"
 #include "scratch_dir.h"
@@ -63,24 +64,12 @@ inline const char* const kBank =
     "AA 4 (1) 100  (2) 512  (3) 1000  (4) 1024  (5) 2048\n";
 inline constexpr int kBankQuestions = 8;
 
-inline std::string Fixed(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-// One sheet of the text layout: name, student number, section, section code, exam code and
-// the marks (one digit each), with the unread columns 46, 57, 68, 89 and 100 left blank.
+// One sheet of the text layout, with its line end: name, student number, section, section
+// code, exam code and the marks (one digit each).
 inline std::string TextSheet(const std::string& name, const std::string& id,
                              const std::string& section, const std::string& code,
                              const std::string& exam_code, const std::string& marks) {
-  std::string r = Fixed(name, 14) + Fixed(id, 9) + Fixed(section, 4) + Fixed(code, 2) + " " +
-                  Fixed(exam_code, 5);
-  std::string m = Fixed(marks, 74);
-  for (int p = 0; p < 37; ++p) {
-    if (p == 5 || p == 10 || p == 15 || p == 25 || p == 30) r += ' ';
-    r += m.substr(static_cast<std::size_t>(2 * p), 2);
-  }
-  return r + "\n";
+  return testing::TextSheetRecord(name, id, section, code, exam_code, marks) + "\n";
 }
 
 // One raw reader record: student number in columns 25-33, name 37-50, section number 57-62,
@@ -88,10 +77,11 @@ inline std::string TextSheet(const std::string& name, const std::string& id,
 inline std::string ReaderRecord(const std::string& id, const std::string& name,
                                 const std::string& section, const std::string& code,
                                 const std::string& exam_code, const std::string& marks) {
-  std::string first = Fixed("READER 7 SHEET", 24) + Fixed(id, 9) + "   " + Fixed(name, 14) +
-                      "      " + Fixed(section, 6) + Fixed(code, 2);
-  std::string second = Fixed(marks, 74) + " " + Fixed(exam_code, 5);
-  return Fixed(first, 68) + second + "\n";
+  std::string first = testing::Pad("READER 7 SHEET", 24) + testing::Pad(id, 9) + "   " +
+                      testing::Pad(name, 14) + "      " + testing::Pad(section, 6) +
+                      testing::Pad(code, 2);
+  std::string second = testing::Pad(marks, 74) + " " + testing::Pad(exam_code, 5);
+  return testing::Pad(first, 68) + second + "\n";
 }
 
 // Codes of versions 1 to 4: 21111, 31111, 41111, 51111.
@@ -129,22 +119,10 @@ inline std::string MenuFile(const std::string& job, const std::string& item10 = 
 
 // A whole run of the program in a scratch directory: the keyboard is the given text and
 // the screen takes a bounded amount, so a dialogue that never ends shows as a fault.
-struct WholeRun {
+struct WholeRun : testing::BoundedRun {
   explicit WholeRun(const std::string& keyboard_text,
                     std::vector<std::string> args = {"mcexam", "P.QUE"})
-      : keyboard(keyboard_text), screen(ScreenLimit(keyboard_text)) {
-    run = std::make_unique<Run>(
-        keyboard, screen, dir.path(),
-        [](const std::string&) -> std::optional<std::string> { return std::nullopt; },
-        std::move(args));
-  }
-  ~WholeRun() { screen.quiet(); }
-  WholeRun(const WholeRun&) = delete;
-  WholeRun& operator=(const WholeRun&) = delete;
-
-  void put(const std::string& name, const std::string& text) const {
-    testing::WriteFile(dir / name, text);
-  }
+      : BoundedRun(keyboard_text, std::move(args), ScreenLimit(keyboard_text)) {}
 
   // Runs the program to its end. A screen that overflowed (a dialogue that came back for
   // ever) and an internal error (a fault of the program, never of its input) abort, so
@@ -171,12 +149,18 @@ struct WholeRun {
     for (char c : keyboard_text) lines += c == '\n';
     return (std::size_t{4} << 20) + lines * (std::size_t{16} << 10);
   }
-
-  testing::ScratchDir dir;
-  std::istringstream keyboard;
-  testing::BoundedScreen screen;
-  std::unique_ptr<Run> run;
 };
+
+// A grading run after an exam run of 60 versions of the bank, with `keyboard_text` at the
+// menu and `bytes` as the answer-sheet file `name`.
+inline void GradeSheetFile(const std::string& keyboard_text, const std::string& name,
+                           const std::string& bytes) {
+  WholeRun r(keyboard_text);
+  r.put("P.QUE", kBank);
+  r.put("P.ANS", ExamRecord(60));
+  r.put(name, bytes);
+  r.go();
+}
 
 // The class's files beside the bank: the answer sheets as a text file of four sheets
 // (P.TXT), of one sheet (ONE.TXT) and as a reader file (P.OIR), and an account file.

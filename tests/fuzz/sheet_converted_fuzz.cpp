@@ -8,10 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mcexam::fuzz;
-  WholeRun r("\n-1\n");
-  r.put("P.QUE", kBank);
-  r.put("P.ANS", ExamRecord(60));
-  r.put("P.SAN", Bytes(data, size));
-  r.go();
+  GradeSheetFile("\n-1\n", "P.SAN", Bytes(data, size));
   return 0;
 }

@@ -13,10 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   static const char* const kItems[] = {"P.OIR", "P.DSA", "P.OIR:15", "P.DSA:15", "p.oir"};
   const std::string item = kItems[data[0] % 5];
-  WholeRun r("4," + item + "\n\n-1\n");
-  r.put("P.QUE", kBank);
-  r.put("P.ANS", ExamRecord(60));
-  r.put(item.substr(0, 5), Bytes(data + 1, size - 1));
-  r.go();
+  GradeSheetFile("4," + item + "\n\n-1\n", item.substr(0, 5), Bytes(data + 1, size - 1));
   return 0;
 }

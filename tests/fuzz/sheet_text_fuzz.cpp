@@ -8,10 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mcexam::fuzz;
   // Accepts the proposed grading run; -1 grades a class of one sheet.
-  WholeRun r("\n-1\n");
-  r.put("P.QUE", kBank);
-  r.put("P.ANS", ExamRecord(60));
-  r.put("P.TXT", Bytes(data, size));
-  r.go();
+  GradeSheetFile("\n-1\n", "P.TXT", Bytes(data, size));
   return 0;
 }
