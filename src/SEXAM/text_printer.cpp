@@ -8,13 +8,12 @@
 // the rest of the line closes up behind them, an ending star being dropped.
 //
 // PrintText and the formatter share one routine that writes each record through a given
-// writer: onto the listing, or onto the formatter's own screen to be kept.
+// writer: onto the listing, or into memory to be kept.
 #include "SEXAM/text_printer.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -224,26 +223,20 @@ void KeptRecords::print(Run& run, const Block& b) const {
   run.tab.NLINE += b.lines;
 }
 
-// The formatter's record layer has no files and no keyboard: it only writes on its screen,
-// where a formatted write gives the very records it gives on a file.
-TextFormatter::TextFormatter()
-    : rec_(no_keyboard_, formatted_, ".", [](const std::string&) { return std::nullopt; }) {}
-
-TextFormatter::~TextFormatter() = default;
-
 KeptRecords::Block TextFormatter::Format(const Run& run, Span1<const char> TEXT, int J1, int J2,
                                          int NUM, KeptRecords& kept) {
   KeptRecords::Block b;
   b.first = kept.size();
   PrintLines(run.tab, TEXT, J1, J2, NUM, b.lines,
              [this, &kept](const Layout& lay, const auto&... items) {
-               // Every layout of the line printer writes one record: the screen now holds
-               // it, ended by CR LF.
-               formatted_.str(std::string());
-               rec_.write(kScreen, lay, items...);
-               std::string record = formatted_.str();
-               if (record.size() >= 2) record.resize(record.size() - 2);
-               kept.append(record);
+               text_.clear();
+               ends_.clear();
+               FormatRecords(text_, ends_, lay, items...);
+               std::size_t from = 0;
+               for (std::size_t end : ends_) {
+                 kept.append(std::string_view(text_).substr(from, end - from));
+                 from = end;
+               }
              });
   b.count = kept.size() - b.first;
   return b;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,14 +61,9 @@ class KeptRecords {
   std::vector<std::uint32_t> order_;                    // the id of each record appended
 };
 
-// Formats what PrintText prints without printing it, through a record layer of its own.
+// Formats what PrintText prints without printing it.
 class TextFormatter {
  public:
-  TextFormatter();
-  ~TextFormatter();
-  TextFormatter(const TextFormatter&) = delete;
-  TextFormatter& operator=(const TextFormatter&) = delete;
-
   // Appends to `kept` the records PrintText(run, TEXT, J1, J2, NUM) would write on unit 12
   // and returns them as a block, with the lines the call would add to NLINE. Nothing is
   // printed and NLINE is not changed.
@@ -77,9 +71,8 @@ class TextFormatter {
                             KeptRecords& kept);
 
  private:
-  std::istringstream no_keyboard_;
-  std::ostringstream formatted_;
-  Records rec_;  // writes its screen into formatted_
+  std::string text_;               // the records of one write, back to back
+  std::vector<std::size_t> ends_;  // where each of them ends
 };
 
 }  // namespace mcexam

@@ -378,18 +378,27 @@ void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> 
   c.end_record();
 }
 
+void FormatItems(const Layout& lay, std::span<const OutItem> items, std::string& text,
+                 std::vector<std::size_t>& ends) {
+  struct Target {
+    std::string& text;
+    std::vector<std::size_t>& ends;
+  } target{text, ends};
+  OutContext c{OutCursor(items), text,
+               [](void* p) {
+                 auto* t = static_cast<Target*>(p);
+                 t->ends.push_back(t->text.size());
+               },
+               &target};
+  RunLayout(lay, c);
+  c.end_record();
+}
+
 void Records::write_items_each(std::span<const int> units, const Layout& lay,
                                std::span<const OutItem> items) {
   each_.clear();
   each_ends_.clear();
-  OutContext c{OutCursor(items), each_,
-               [](void* p) {
-                 auto* self = static_cast<Records*>(p);
-                 self->each_ends_.push_back(self->each_.size());
-               },
-               this};
-  RunLayout(lay, c);
-  c.end_record();
+  FormatItems(lay, items, each_, each_ends_);
   for (int unit : units) {
     std::size_t from = 0;
     for (std::size_t end : each_ends_) {

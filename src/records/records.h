@@ -230,6 +230,21 @@ std::string FreeFormReal(float v);
 std::string FormatI(std::int64_t v, int w);
 std::string FormatF(double v, int w, int d);
 
+// The records a formatted write of the items gives, built in memory and written nowhere:
+// each is appended to `text` and its end pushed on `ends`.
+void FormatItems(const Layout& lay, std::span<const OutItem> items, std::string& text,
+                 std::vector<std::size_t>& ends);
+template <class... A>
+void FormatRecords(std::string& text, std::vector<std::size_t>& ends, const Layout& lay,
+                   const A&... items) {
+  if constexpr (sizeof...(A) == 0) {
+    FormatItems(lay, {}, text, ends);
+  } else {
+    const OutItem list[] = {OutItem(items)...};
+    FormatItems(lay, list, text, ends);
+  }
+}
+
 using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 // The process environment.
 EnvLookup ProcessEnvironment();
