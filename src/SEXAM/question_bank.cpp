@@ -64,8 +64,7 @@ class Loader {
       ReadStatus st = io_.try_read(unit::kBank, "(80A1)", chars(t_.INPUT.slice(p, p + kW - 1)));
       if (st == ReadStatus::End) break;
       if (st == ReadStatus::Error) {
-        io_.fail(" UNREADABLE RECORD ON UNIT 3, FILE " + io_.file_name(unit::kBank) + ", LINE " +
-                 std::to_string(io_.line_number(unit::kBank)));
+        io_.fail_at_line(unit::kBank, "UNREADABLE RECORD");
       }
       if (CardBegins(cards_ + 1, "%%") || CardBegins(cards_ + 1, "WWQ")) continue;
       ++cards_;

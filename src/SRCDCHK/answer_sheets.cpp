@@ -90,9 +90,8 @@ class SheetReader {
     // A pair holds two marks of one digit each: a negative number is no pair of marks.
     for (int p = 1; p <= kAnswerPairs; ++p) {
       if (s_.ANS(p, I) < 0) {
-        io_.fail(" ANSWER PAIR " + std::to_string(p) + " IS NOT A PAIR OF MARKS ON UNIT 4, FILE " +
-                 io_.file_name(unit::kAnswerSheets) + ", LINE " +
-                 std::to_string(io_.line_number(unit::kAnswerSheets)));
+        io_.fail_at_line(unit::kAnswerSheets,
+                         "ANSWER PAIR " + std::to_string(p) + " IS NOT A PAIR OF MARKS");
       }
     }
     Common(I, number, code);

@@ -349,6 +349,9 @@ class Records {
 
   // Ends the run with a record-layer message on the screen.
   [[noreturn]] void fail(std::string_view message);
+  // The same for a fault in the record just read on `unit`: " WHAT ON UNIT n, FILE name,
+  // LINE k".
+  [[noreturn]] void fail_at_line(int unit, std::string_view what);
   // Ends the run with the given exit status (files are closed by main).
   [[noreturn]] void end_run(int status);
 

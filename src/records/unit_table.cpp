@@ -316,8 +316,12 @@ void Records::check_read(int unit, ReadStatus st) {
   if (st == ReadStatus::End) {
     fail(" END OF FILE ON " + describe(unit) + ", AFTER LINE " + std::to_string(line));
   }
-  fail(" UNREADABLE FIELD '" + last_error_field_ + "' ON " + describe(unit) + ", LINE " +
-       std::to_string(line));
+  fail_at_line(unit, "UNREADABLE FIELD '" + last_error_field_ + "'");
+}
+
+void Records::fail_at_line(int unit, std::string_view what) {
+  fail(" " + std::string(what) + " ON " + describe(unit) + ", LINE " +
+       std::to_string(line_number(unit)));
 }
 
 void Records::cannot_write(const Unit& u) {
