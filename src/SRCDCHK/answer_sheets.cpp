@@ -133,9 +133,8 @@ void ReadSheets(Run& run, int NEXAM, int IANSF) {
   // The bound was reached: sheets beyond it would be lost without a word.
   Text<1> next;
   if (io.try_read(unit::kAnswerSheets, "(A)", next) == ReadStatus::Ok) {
-    for (int to : {unit::kScreen, unit::kListing})
-      io.write(to, "(' ONLY THE FIRST',I5,' ANSWER SHEETS WERE READ; THE FILE HOLDS MORE')",
-               NEXAM);
+    io.write_each({unit::kScreen, unit::kListing},
+                  "(' ONLY THE FIRST',I5,' ANSWER SHEETS WERE READ; THE FILE HOLDS MORE')", NEXAM);
   }
 }
 

@@ -135,8 +135,8 @@ void WriteScoreLists(Run& run, int NQ) {
   io.write(unit::kListing, "('0',34X,'MASTER',I6,3X,8(5I1,1X),/,7(1X,5I1))", g.MAXSC,
            ints(run.tab.RANS.slice(1, NQ)));
   AverageAndSpread(sum, squares, g.NGR, g.AVERAGE, g.SIGMA);
-  for (int to : {unit::kListing, unit::kGradeFile})
-    io.write(to, "('0',26X,'AVERAGE',F6.2,/,' ',33X,'SIGMA',F8.2)", g.AVERAGE, g.SIGMA);
+  io.write_each({unit::kListing, unit::kGradeFile},
+                "('0',26X,'AVERAGE',F6.2,/,' ',33X,'SIGMA',F8.2)", g.AVERAGE, g.SIGMA);
   io.write(unit::kListing, "('1')");
 }
 

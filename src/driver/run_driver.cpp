@@ -70,18 +70,17 @@ void WriteProofLists(Run& run) {
              ints(t.ICQ.slice(1, t.NCQ)));
   }
   if (t.NTYPE != 0) {
-    for (int to : {unit::kListing, unit::kAnswerKeys})
-      io.write(to,
-               "(' FOLLOWING GROUPS OF QUESTIONS WILL BE SELECTED',/,' AS ONE GROUP FROM EACH "
-               "TYPE')");
+    io.write_each({unit::kListing, unit::kAnswerKeys},
+                  "(' FOLLOWING GROUPS OF QUESTIONS WILL BE SELECTED',/,' AS ONE GROUP FROM EACH "
+                  "TYPE')");
     Table<int, kMaxFollowers + 1> KO;
     for (int IT = 1; IT <= t.NTYPE; ++IT) {
-      for (int to : {unit::kListing, unit::kAnswerKeys}) io.write(to, "(' TYPE ',I3)", IT);
+      io.write_each({unit::kListing, unit::kAnswerKeys}, "(' TYPE ',I3)", IT);
       for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
         KO(1) = t.IRQ(IG, IT);
         for (int J = 1; J <= t.IRCQ(IT); ++J) KO(J + 1) = t.IRQ(IG, IT) + J;
-        for (int to : {unit::kListing, unit::kAnswerKeys})
-          io.write(to, "(' Q#S ',20I3)", ints(KO.slice(1, t.IRCQ(IT) + 1)));
+        io.write_each({unit::kListing, unit::kAnswerKeys}, "(' Q#S ',20I3)",
+                      ints(KO.slice(1, t.IRCQ(IT) + 1)));
       }
     }
   }

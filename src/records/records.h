@@ -291,9 +291,17 @@ class Records {
   // The same formatted write to each of `units` in turn, the records built once (a line
   // that goes to the listing and the grade file alike).
   template <class... A>
+  void write_each(std::initializer_list<int> units, std::string_view lay, const A&... items) {
+    write_each(units, layout(lay), items...);
+  }
+  template <class... A>
   void write_each(std::initializer_list<int> units, const Layout& lay, const A&... items) {
-    const OutItem list[] = {OutItem(items)...};
-    write_items_each(units, lay, list);
+    if constexpr (sizeof...(A) == 0) {
+      write_items_each(units, lay, {});
+    } else {
+      const OutItem list[] = {OutItem(items)...};
+      write_items_each(units, lay, list);
+    }
   }
 
   // Free-form write: the items one after another in one record (wrapped at column 132).
