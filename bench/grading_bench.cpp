@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "SEXAM/question_bank.h"
-#include "SRCDCHK/collusion.h"
-#include "SRCDCHK/grading.h"
-#include "SRCDCHK/score_lists.h"
+#include "../tests/exam/physics74_bank.h"
+#include "../tests/grading/sheet_records.h"
 #include "driver/run_driver.h"
+#include "exam/question_bank.h"
+#include "grading/collusion.h"
+#include "grading/grading.h"
+#include "grading/score_lists.h"
 #include "tables/run.h"
 #include "versions/exam_codes.h"
 #include "versions/random.h"
 #include "versions/version_order.h"
-#include "../tests/SEXAM/physics74_bank.h"
-#include "../tests/SRCDCHK/sheet_records.h"
 
 namespace mcexam {
 namespace {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "SEXAM/exam_printing.h"
-#include "SEXAM/question_bank.h"
+#include "../tests/exam/physics74_bank.h"
+#include "exam/exam_printing.h"
+#include "exam/question_bank.h"
 #include "pdf/listing.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_tool.h"
 #include "records/records.h"
 #include "tables/run.h"
 #include "versions/random.h"
-#include "../tests/SEXAM/physics74_bank.h"
 
 namespace mcexam {
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 // The bank and the digest are those of the fingerprint test.
-#include "../tests/SEXAM/exam_fingerprint.h"
-#include "SEXAM/exam_printing.h"
-#include "SEXAM/question_bank.h"
+#include "../tests/exam/exam_fingerprint.h"
+#include "exam/exam_printing.h"
+#include "exam/question_bank.h"
 #include "records/records.h"
 #include "tables/run.h"
 #include "versions/random.h"

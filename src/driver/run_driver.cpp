@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "SEXAM/exam_printing.h"
-#include "SMENU/mainframe_job.h"
-#include "SMENU/menu.h"
-#include "SMENU/run_type.h"
-#include "SRCDCHK/grading.h"
 #include "driver/program_info.h"
+#include "exam/exam_printing.h"
+#include "grading/grading.h"
+#include "mainframe/mainframe_job.h"
+#include "setup/menu.h"
+#include "setup/run_type.h"
 #include "tables/units.h"
 #include "versions/random.h"
 

@@ -15,7 +15,7 @@
 #include "records/records.h"
 #include "tables/exam_tables.h"
 #include "tables/grading_tables.h"
-#include "versions/random.h"
+#include "tables/random_state.h"
 
 namespace mcexam {
 

@@ -6,14 +6,9 @@
 #include <cstdint>
 
 #include "records/one_based.h"
+#include "tables/random_state.h"
 
 namespace mcexam {
-
-struct RandomState {
-  std::int32_t JX = 0;            // filling generator
-  std::int32_t JY = 0;            // selecting generator
-  Table<std::int32_t, 128> ITAB;  // shuffle table
-};
 
 // Restarts the stream from the two seeds.
 void RanSet(RandomState& g, std::int32_t ix, std::int32_t iy);

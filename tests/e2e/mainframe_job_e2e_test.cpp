@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "SMENU/job_expected.h"
-#include "SMENU/mainframe_job.h"
+#include "mainframe/job_expected.h"
+#include "mainframe/mainframe_job.h"
 #include "test_support.h"
 
 namespace mcexam {

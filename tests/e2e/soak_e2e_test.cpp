@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "SEXAM/physics74_bank.h"
-#include "SEXAM/question_bank.h"
-#include "SRCDCHK/grading.h"
-#include "SRCDCHK/sheet_records.h"
 #include "driver/run_driver.h"
+#include "exam/physics74_bank.h"
+#include "exam/question_bank.h"
+#include "grading/grading.h"
+#include "grading/sheet_records.h"
 #include "tables/run.h"
 #include "test_support.h"
 #include "versions/exam_codes.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <system_error>
 
-#include "SEXAM/exam_printing.h"
 #include "driver/run_driver.h"
+#include "exam/exam_printing.h"
 #include "scratch_dir.h"
 #include "tables/run.h"
 

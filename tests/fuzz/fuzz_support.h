@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "SRCDCHK/sheet_records.h"
 #include "bounded_screen.h"
 #include "driver/run_driver.h"
+#include "grading/sheet_records.h"
 #include "scratch_dir.h"
 #include "tables/run.h"
 #include "test_support.h"

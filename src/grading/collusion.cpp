@@ -1,0 +1,221 @@
+// Collusion checks. Each sheet's marks are laid out once as a row of bytes, so the loops
+// over all pairs (about 4.9 million for a full class) compare whole rows that the compiler
+// turns into vector instructions; the results are those of comparing mark by mark.
+#include "grading/collusion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "grading/answer_sheets.h"
+#include "tables/units.h"
+
+namespace mcexam {
+
+namespace {
+
+constexpr int kRow = 80;  // bytes per sheet: the marks, then padding
+static_assert(kRow >= kMaxQuestions);
+
+using Row = const std::uint8_t*;
+
+// The loops over all pairs are compiled twice on x86-64, the second time for AVX2, and the
+// processor picks one when the program starts. They count with integers only, so both give
+// the same results.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MCEXAM_PAIR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define MCEXAM_PAIR_LOOP
+#endif
+
+// For row a against the `count` rows from `b` on: the positions at which the two rows hold
+// the same byte, into same[0..count-1]. A count is kept in one byte (a row has fewer than
+// 256 places), which lets the compiler count 16 or 32 places per instruction; the local copy
+// of row a can stay in registers across the loop.
+MCEXAM_PAIR_LOOP void CountEqualAgainst(Row row_a, Row b, std::size_t count, std::uint8_t* same) {
+  std::uint8_t a[kRow];
+  std::copy_n(row_a, kRow, a);
+  for (std::size_t j = 0; j < count; ++j, b += kRow) {
+    std::uint8_t n = 0;
+    for (int k = 0; k < kRow; ++k) n = static_cast<std::uint8_t>(n + (a[k] == b[k]));
+    same[j] = n;
+  }
+}
+
+// The marks as read, positions 1..NQE of every sheet, padded with zeros; the padding adds
+// kRow - NQE equal bytes to every pair.
+std::vector<std::uint8_t> MarkRows(const SheetTable& s, int NQE) {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRow) * s.NSTUD, 0);
+  Table<std::int16_t, kMaxQuestions> marks;
+  for (int r = 1; r <= s.NSTUD; ++r) {
+    UnpackAnswers(marks, NQE, s.ANS.column(r));
+    std::uint8_t* row = &rows[static_cast<std::size_t>(kRow) * (r - 1)];
+    for (int k = 1; k <= NQE; ++k) row[k - 1] = static_cast<std::uint8_t>(marks(k));
+  }
+  return rows;
+}
+
+// The answer sheet question when only one sheet was read: -1 goes on with one pair, any
+// other answer stops the run.
+int PairsOfOneSheet(Records& io) {
+  for (const char* line :
+       {" There seems to be only one test", " Please enter the number of tests produced",
+        " on the menu page", " enter a -1 to grade this exam or 1 to stop"})
+    io.write_free(kScreen, line);
+  std::int32_t answer = 0;
+  ReadStatus st = io.try_read_free(kKeyboard, answer);
+  if (st == ReadStatus::End) io.check_read(kKeyboard, st);
+  if (st != ReadStatus::Ok || answer != -1) io.end_run(exit_status::kOk);
+  return 1;
+}
+
+// The wrong answers of graded sheets in bank order, as three rows per sheet. For question
+// k: compared when both answers are marked (not 0, not 9) and not both equal to the key;
+// agreeing when compared and equal. `kind` holds 0 for an answer not marked, 1 for a wrong
+// one and 3 for a right one, so that a question is compared exactly when the two kinds have
+// 1 as their bitwise and. `mine` and `theirs` hold a wrong answer, and 254 or 255 otherwise, so
+// that they are equal exactly for an agreement.
+struct WrongAnswerRows {
+  std::vector<int> sheet;  // record numbers of the graded sheets, ascending
+  std::vector<std::uint8_t> kind, mine, theirs;
+};
+
+WrongAnswerRows WrongRows(const Run& run, int NQ) {
+  const SheetTable& s = run.sheets;
+  WrongAnswerRows w;
+  for (int r = 1; r <= s.NSTUD; ++r)
+    if (s.STATUS(r) == SheetStatus::Graded) w.sheet.push_back(r);
+  std::size_t n = w.sheet.size() * kRow;
+  w.kind.assign(n, 0);
+  w.mine.assign(n, 254);
+  w.theirs.assign(n, 255);
+  Table<std::int16_t, kMaxQuestions> answers;
+  for (std::size_t i = 0; i < w.sheet.size(); ++i) {
+    UnpackAnswers(answers, NQ, s.ANS.column(w.sheet[i]));
+    for (int k = 1; k <= NQ; ++k) {
+      int a = answers(k);
+      if (a == 0 || a == 9) continue;
+      std::size_t at = i * kRow + static_cast<std::size_t>(k - 1);
+      bool right = a == run.tab.RANS(k);
+      w.kind[at] = right ? 3 : 1;
+      if (!right) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
+    }
+  }
+  return w;
+}
+
+// For sheet i against the `count` sheets from row j on: the questions compared and the
+// agreements, as CountEqualAgainst counts.
+MCEXAM_PAIR_LOOP void CountWrongAgainst(const WrongAnswerRows& w, std::size_t i, std::size_t j,
+                                        std::size_t count, std::uint8_t* compared,
+                                        std::uint8_t* agreed) {
+  std::uint8_t ki[kRow], mi[kRow];
+  std::copy_n(&w.kind[i * kRow], kRow, ki);
+  std::copy_n(&w.mine[i * kRow], kRow, mi);
+  Row kj = &w.kind[j * kRow];
+  Row tj = &w.theirs[j * kRow];
+  for (std::size_t n = 0; n < count; ++n, kj += kRow, tj += kRow) {
+    std::uint8_t c = 0, a = 0;
+    for (int k = 0; k < kRow; ++k) {
+      c = static_cast<std::uint8_t>(c + ((ki[k] & kj[k]) == 1));
+      a = static_cast<std::uint8_t>(a + (mi[k] == tj[k]));
+    }
+    compared[n] = c;
+    agreed[n] = a;
+  }
+}
+
+// The largest of the counts c[0..n-1] (0 for none): most rows hold no count that is
+// reported, and this pass over them is cheaper than looking at each count.
+std::uint8_t Largest(const std::uint8_t* c, std::size_t n) {
+  std::uint8_t top = 0;
+  for (std::size_t j = 0; j < n; ++j) top = std::max(top, c[j]);
+  return top;
+}
+
+}  // namespace
+
+int CriticalMatchCount(int N, int pairs, float p, float level) {
+  double A = pairs > 0 ? static_cast<double>(level) / (static_cast<double>(pairs) * 100.0)
+                       : std::numeric_limits<double>::infinity();
+  double R = (1.0 - static_cast<double>(p)) / static_cast<double>(p);
+  double T = std::pow(static_cast<double>(p), N);
+  if (T > A) return N + 1;
+  double S = T;
+  for (int i = 1; i <= N; ++i) {
+    T = T / i * R * (N - i + 1);
+    S = S + T;
+    if (S > A) return N + 1 - i;
+  }
+  return 1;
+}
+
+void CheckMatchingMarks(Run& run) {
+  Records& io = run.rec;
+  const SheetTable& s = run.sheets;
+  GradeTables& g = run.grade;
+  g.NPAIR = s.NSTUD == 1 ? PairsOfOneSheet(io) : s.NSTUD * (s.NSTUD - 1) / 2;
+  const int NQE = run.tab.NQE;
+  const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
+  const std::vector<std::uint8_t> rows = MarkRows(s, NQE);
+  const int padding = kRow - NQE;
+  static const Layout& kReport =
+      layout("(' RECORDS ',I3,' AND ',I3,' HAVE ',I2,' ANSWER SHEET MARKS THE SAME')");
+  bool reported = false;
+  std::vector<std::uint8_t> same(static_cast<std::size_t>(s.NSTUD) + 1);
+  for (int i = 1; i < s.NSTUD; ++i) {
+    // Sheet i against every later sheet, then the reports.
+    const std::size_t later = static_cast<std::size_t>(s.NSTUD - i);
+    CountEqualAgainst(&rows[static_cast<std::size_t>(kRow) * (i - 1)],
+                      &rows[static_cast<std::size_t>(kRow) * i], later,
+                      &same[static_cast<std::size_t>(i) + 1]);
+    if (Largest(&same[static_cast<std::size_t>(i) + 1], later) - padding < m) continue;
+    for (int j = i + 1; j <= s.NSTUD; ++j) {
+      int count = same[static_cast<std::size_t>(j)] - padding;
+      if (count < m) continue;
+      io.write(unit::kListing, kReport, i, j, count);
+      io.write_free(kScreen, count, m);
+      reported = true;
+    }
+  }
+  if (!reported)
+    io.write(unit::kListing, "(' NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS')");
+}
+
+void CheckMatchingWrongAnswers(Run& run, int NQ) {
+  Records& io = run.rec;
+  const WrongAnswerRows w = WrongRows(run, NQ);
+  // The threshold depends only on the number of questions compared.
+  int threshold[kMaxQuestions + 1];
+  for (int c = 0; c <= kMaxQuestions; ++c)
+    threshold[c] = CriticalMatchCount(c, run.grade.NPAIR, 1.0f / 6.0f, 1.0f);
+  // A pair comparing c questions is reported for threshold[c] to c agreements: fewer
+  // agreements than the smallest such threshold are never reported.
+  int fewest = kMaxQuestions + 1;
+  for (int c = 0; c <= kMaxQuestions; ++c)
+    if (threshold[c] <= c) fewest = std::min(fewest, threshold[c]);
+  static const Layout& kReport = layout(
+      "('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
+      "OUT OF ',I2,' QUESTIONS')");
+  bool reported = false;
+  const std::size_t n = w.sheet.size();
+  std::vector<std::uint8_t> compared(n), agreed(n);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    // As in the check of the marks: count first, then report.
+    CountWrongAgainst(w, i, i + 1, n - i - 1, &compared[i + 1], &agreed[i + 1]);
+    if (Largest(&agreed[i + 1], n - i - 1) < fewest) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (agreed[j] < threshold[compared[j]]) continue;
+      io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
+               static_cast<int>(compared[j]));
+      reported = true;
+    }
+  }
+  if (!reported)
+    io.write(unit::kListing,
+             "(' NO SIGNIFICANT CORRELATIONS AMONG THE WRONG MASTER EXAM ANSWERS')");
+}
+
+}  // namespace mcexam

@@ -1,0 +1,124 @@
+// CSV exports of a grading run. The figures are those of the listing, written as plain
+// numbers; every row has the header's number of fields.
+#include "grading/grade_exports.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "grading/answer_sheets.h"
+#include "tables/units.h"
+#include "versions/exam_codes.h"
+
+namespace mcexam {
+
+namespace {
+
+std::string Row(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    row += CsvField(fields[i]);
+  }
+  return row;
+}
+
+// A real number with d decimals, without padding.
+std::string Decimal(double v, int d) {
+  std::string s = FormatF(v, 40, d);
+  return s.substr(s.find_first_not_of(' '));
+}
+
+// Opens `name` beside the grade file on `unit`; the run ends with a message when it cannot.
+void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix) {
+  std::filesystem::path grades(io.file_name(unit::kGradeFile));
+  std::filesystem::path name = grades.parent_path() / (grades.stem().string() + suffix);
+  if (!io.open(unit, name.string(), OpenStatus::Unknown, false))
+    io.fail(" CANNOT OPEN FILE " + name.string() + " FOR UNIT " + std::to_string(unit));
+}
+
+const char* StatusWord(SheetStatus s) {
+  switch (s) {
+    case SheetStatus::Graded:
+      return "graded";
+    case SheetStatus::NotProduced:
+      return "code not produced";
+    case SheetStatus::SameCode:
+      return "same code";
+    case SheetStatus::NotGraded:
+      break;
+  }
+  return "not graded";
+}
+
+void WriteGrades(Run& run) {
+  Records& io = run.rec;
+  const SheetTable& s = run.sheets;
+  OpenBesideGradeFile(io, unit::kGradesCsv, ".CSV");
+  io.write_record(unit::kGradesCsv, Row({"section code", "section number", "student number", "name",
+                                         "exam code", "exam number", "score", "status"}));
+  for (int i = 1; i <= s.NSTUD; ++i) {
+    int r = s.LNME(i);
+    int number = 0;
+    int code = s.IXSR(r);
+    ExamCode(number, code, -1);
+    bool graded = s.STATUS(r) == SheetStatus::Graded;
+    io.write_record(
+        unit::kGradesCsv,
+        Row({std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)), std::to_string(s.ID(r)),
+             std::string(s.CNAME(r).trimmed()), std::to_string(s.IXSR(r)), std::to_string(number),
+             graded ? std::to_string(s.ISCORE(r)) : std::string(), StatusWord(s.STATUS(r))}));
+  }
+  io.close(unit::kGradesCsv);
+}
+
+void WriteItems(Run& run, int NQ) {
+  Records& io = run.rec;
+  const ExamTables& t = run.tab;
+  const GradeTables& g = run.grade;
+  OpenBesideGradeFile(io, unit::kItemsCsv, "-ITEMS.CSV");
+  std::vector<std::string> header = {"question", "key", "second answer", "weight", "graded sheets"};
+  for (int a = 0; a <= 5; ++a) header.push_back("answer " + std::to_string(a));
+  for (int a = 0; a <= 5; ++a) header.push_back("top answer " + std::to_string(a));
+  for (const char* h : {"per cent right", "p", "discrimination", "verdict"}) header.push_back(h);
+  io.write_record(unit::kItemsCsv, Row(header));
+  static constexpr const char* kVerdicts[] = {"", "OK", "TOO EASY?", "CHECK ANSWER", "TOO HARD?"};
+  for (int q = 1; q <= NQ; ++q) {
+    std::vector<std::string> row = {std::to_string(q), std::to_string(t.RANS(q)),
+                                    t.DRANS(q) == -1 ? std::string() : std::to_string(t.DRANS(q)),
+                                    Decimal(t.WT(q), 2), std::to_string(g.NGRAQ(q))};
+    for (int a = 1; a <= kAnswerCodes; ++a) row.push_back(std::to_string(g.QSTAT(a, q)));
+    for (int a = 1; a <= kAnswerCodes; ++a) row.push_back(std::to_string(g.VSTAT(a, q)));
+    bool judged = g.MSG(q) != Verdict::None;
+    row.push_back(std::to_string(g.RIGHT(q)));
+    row.push_back(judged ? Decimal(g.P(q), 4) : std::string());
+    row.push_back(std::to_string(g.DISC(q)));
+    row.push_back(kVerdicts[static_cast<int>(g.MSG(q))]);
+    io.write_record(unit::kItemsCsv, Row(row));
+  }
+  std::vector<std::string> last(header.size());
+  last[0] = "KR-20";
+  if (std::isfinite(g.RK20)) last[1] = Decimal(g.RK20, 2);
+  io.write_record(unit::kItemsCsv, Row(last));
+  io.close(unit::kItemsCsv);
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+void WriteGradeExports(Run& run, int NQ) {
+  WriteGrades(run);
+  WriteItems(run, NQ);
+}
+
+}  // namespace mcexam
