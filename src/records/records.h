@@ -249,6 +249,8 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 // The process environment.
 EnvLookup ProcessEnvironment();
 
+class DirectoryLock;
+
 class Records {
  public:
   // Files named without a directory are looked up in `dir`; a unit used without being
@@ -264,10 +266,27 @@ class Records {
   // Unknown and Append need a file that can be written. A file already connected to
   // another unit is not connected again. With blank_zero, blanks inside numeric input
   // fields read as zeros. False on failure.
+  // A name that is a FIFO, a device or a directory is not opened for reading: the screen
+  // says so and the open fails, as for a missing file.
   bool open(int unit, std::string_view name, OpenStatus status, bool blank_zero);
+  // Closes `unit`. A file written from its beginning takes its name over now, whole; the
+  // records of a file opened for appending are added to it when the run ends (close_all).
   void close(int unit);
   void rewind(int unit);
+  // The end of the run: every file written is committed (the old file replaced by the new
+  // one, whole), then the records for appended files are added, each in one write. After a
+  // failed write nothing more is committed: see abandon_all.
   void close_all();
+  // The end of a run that failed: the files still being written are dropped and the old ones
+  // stand; nothing is appended.
+  void abandon_all();
+  // Files on these units are not synced to the disk when they are committed (the large
+  // listing and work files); all others are, before the run reports success.
+  void set_unsynced(std::initializer_list<int> units);
+  // One run per directory: takes the operating system's lock on the lock file in the
+  // directory of the run, before any file of the run is opened. When another run holds it,
+  // the screen says so and the result is false.
+  bool lock_directory();
   bool is_open(int unit) const;
   // Name of the file connected to `unit` (for messages), empty when none.
   std::string file_name(int unit) const;
@@ -355,6 +374,9 @@ class Records {
   // still ends the run with the standard message.
   void check_read(int unit, ReadStatus st);
 
+  // The lock file of a directory's runs.
+  static constexpr std::string_view kLockFile = "MCEXAM.LCK";
+
   // Ends the run with a record-layer message on the screen.
   [[noreturn]] void fail(std::string_view message);
   // The same for a fault in the record just read on `unit`: " WHAT ON UNIT n, FILE name,
@@ -381,14 +403,17 @@ class Records {
   static constexpr int kUnits = 100;  // unit numbers 0 to 99
   static constexpr bool valid_unit(int unit) { return unit >= 0 && unit < kUnits; }
   Unit& unit_for_io(int unit);
-  [[noreturn]] void cannot_write(const Unit& u);
+  [[noreturn]] void cannot_write(const Unit& u, std::string_view reason);
+  bool usable_for_writing(const std::filesystem::path& p);
+  void refuse_name(std::string_view name, std::string_view why);
+  void commit(Unit& u);
+  void open_for_reading(Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
   void end_buffered_record(Unit& u);
   bool next_record(Unit& u, std::string_view& record);
   bool next_keyboard(std::string_view& record);
   void flush(Unit& u);
-  void finish(Unit& u);
   std::string describe(int unit) const;
 
   std::istream& keyboard_;
@@ -404,6 +429,17 @@ class Records {
   int screen_lines_ = 0;
   bool keyboard_ended_ = false;
   std::string last_error_field_;
+  bool write_failed_ = false;  // a write failed: the run's files are not committed
+  std::array<bool, kUnits> unsynced_{};
+  struct PendingAppend {
+    int unit;
+    std::string name;
+    std::filesystem::path path;
+    std::string bytes;
+    bool durable;
+  };
+  std::vector<PendingAppend> appends_;  // in the order their units were closed
+  std::unique_ptr<DirectoryLock> lock_;
 };
 
 }  // namespace mcexam

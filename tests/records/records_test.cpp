@@ -464,7 +464,11 @@ TEST_F(FileFixture, WriteEachGivesEveryUnitTheRecordsOfOneWrite) {
 TEST_F(FileFixture, OpenStatuses) {
   EXPECT_FALSE(io->open(3, "MISSING.QUE", OpenStatus::Old, true));
   EXPECT_FALSE(std::filesystem::exists(dir / "MISSING.QUE"));
+  // A new file opened to be written appears when its unit is closed, even unwritten; a run
+  // that is killed before leaves no file behind.
   EXPECT_TRUE(io->open(11, "NEW.ANS", OpenStatus::Unknown, true));
+  EXPECT_FALSE(std::filesystem::exists(dir / "NEW.ANS"));
+  io->close(11);
   EXPECT_TRUE(std::filesystem::exists(dir / "NEW.ANS"));
   std::filesystem::create_directory(dir / "D.OUT");
   EXPECT_FALSE(io->open(12, "D.OUT", OpenStatus::Unknown, true));
@@ -538,7 +542,8 @@ TEST_F(FileFixture, AFailedWriteEndsTheRunNamingFileAndUnit) {
     GTEST_SKIP() << "needs a device that is always full";
   io->write(12, "(A)", "a listing line");
   EXPECT_EQ(EndStatus([&] { io->close(12); }), exit_status::kRecordError);
-  EXPECT_EQ(Lines(scr.str()), V{" CANNOT WRITE FILE /dev/full ON UNIT 12"});
+  EXPECT_EQ(Lines(scr.str()), (V{" CANNOT WRITE FILE /dev/full ON UNIT 12",
+                                 " No space left on device"}));
 }
 
 TEST_F(FileFixture, UnitNumbersRunFrom0To99) {
@@ -573,6 +578,7 @@ TEST(UnopenedUnits, NamedByEnvironmentOrFor) {
                  });
       io.write(10, "(A,/,A)", " THESE EXAMS ARE AN INSIDE JOB AT THE KELB",
                " YOU WILL NEED THE SUBMITTER'S NAME TO PICK THESE UP");
+      io.close_all();
     }
     std::string file = named ? "PICKUP.TXT" : "FOR010";
     EXPECT_EQ(ReadFile(dir / file), CrLf({" THESE EXAMS ARE AN INSIDE JOB AT THE KELB",

@@ -111,8 +111,8 @@ TEST(MSOPEN, UnknownCreatesAndAppendAddsAtTheEnd) {
   t.run->rec.write(14, "(A)", "NEW LINE");
   Text<64> work = "GTEMP.GRA";
   MSOPEN(t.run->rec, 13, work, OpenStatus::Unknown);
-  EXPECT_TRUE(t.exists("GTEMP.GRA"));
   EXPECT_EQ(t.file("PHYSICS.FIL"), CrLf({"OLD LINE", "NEW LINE"}));
+  EXPECT_TRUE(t.exists("GTEMP.GRA"));
   EXPECT_EQ(t.screen.str(), "");
 }
 
