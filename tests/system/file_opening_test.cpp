@@ -30,6 +30,10 @@ TEST(NormalizeFileName, BaseDotAndFourCharacters) {
            {"NOEXT", "NOEXT"},          // nothing after the base: the base itself
            {"NOEXT.", "NOEXT"},
            {"", ""},
+           // In a path the base ends in the file's own name, whatever dots the directories have.
+           {"/data/class.2026/P.QUE", "/data/class.2026/P.QUE"},
+           {"../v1.2/P.QUEUE", "../v1.2/P.QUEU"},
+           {"old.d/NOEXT", "old.d/NOEXT"},
        }) {
     EXPECT_EQ(NormalizeFileName(Text<64>(c.given)), c.opened) << c.given;
   }
