@@ -139,7 +139,7 @@ bool OutputFile::begin(const std::filesystem::path& path, std::uintmax_t keep) {
     return true;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    error_ = "Not a regular file";
+    error_ = S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "Not a regular file";
     return false;
   }
   // The replacement keeps the permissions of the file it replaces; a new file gets the
