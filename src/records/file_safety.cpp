@@ -2,12 +2,14 @@
 #include "records/file_safety.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -65,6 +67,34 @@ bool SyncDirectory(const std::filesystem::path& dir) {
   ::close(fd);
   errno = saved;
   return ok;
+}
+
+// The name a temporary of `target` takes in its directory just before it replaces it.
+std::string TemporaryName(const std::filesystem::path& target, int attempt) {
+  return "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+         std::to_string(attempt) + ".tmp";
+}
+
+// A run killed between naming its temporary and the rename leaves the temporary behind;
+// the next run that replaces the same file removes it, once the process that made it is
+// gone.
+void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::filesystem::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos ||
+        rest.find_first_not_of("0123456789-") != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 // Clears O_NONBLOCK, which was only there so that opening a FIFO could not wait.
@@ -155,8 +185,7 @@ bool OutputFile::begin(const std::filesystem::path& path, std::uintmax_t keep) {
   if (fd_ < 0) {
     // No unnamed temporaries on this file system: a named one, removed when abandoned.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temp_ = dir / ("." + target_.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                     std::to_string(attempt) + ".tmp");
+      temp_ = dir / TemporaryName(target_, attempt);
       fd_ = Retry([&] {
         return ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       });
@@ -224,11 +253,11 @@ bool OutputFile::commit(bool durable) {
   const std::filesystem::path dir = DirectoryOf(target_);
   if (unnamed_) {
     // The temporary gets a name beside its target, then takes the target's name over.
+    RemoveStaleTemporaries(dir, target_);
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
     for (int attempt = 0;; ++attempt) {
-      temp_ = dir / ("." + target_.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                     std::to_string(attempt) + ".tmp");
+      temp_ = dir / TemporaryName(target_, attempt);
       int r = ::linkat(AT_FDCWD, proc, AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW);
       if (r != 0 && errno == ENOENT)
         r = ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH);
