@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat2
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -69,17 +69,29 @@ bool SyncDirectory(const std::filesystem::path& dir) {
   return ok;
 }
 
+// ".NAME." for the file NAME: how the names of its temporaries begin.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += '.';
+  return prefix;
+}
+
 // The name a temporary of `target` takes in its directory just before it replaces it.
 std::string TemporaryName(const std::filesystem::path& target, int attempt) {
-  return "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + ".tmp";
+  std::string name = TemporaryPrefix(target);
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(attempt);
+  name += ".tmp";
+  return name;
 }
 
 // A run killed between naming its temporary and the rename leaves the temporary behind;
 // the next run that replaces the same file removes it, once the process that made it is
 // gone.
 void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::filesystem::path& target) {
-  const std::string prefix = "." + target.filename().string() + ".";
+  const std::string prefix = TemporaryPrefix(target);
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(dir, ec);
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -279,13 +291,21 @@ bool OutputFile::commit(bool durable) {
     error_ = SystemReason(saved);
     return false;
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  // A file that is not synced trades places with the old one, which is then removed: a
+  // rename over it would make the file system write all of the new file out at once (ext4
+  // does so to guard files that are replaced without a sync), and the run would wait for
+  // its listing to reach the disk.
+  bool exchanged = !durable && KindOfFile(target_) == FileKind::Regular &&
+                   ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(),
+                               RENAME_EXCHANGE) == 0;
+  if (!exchanged && ::rename(temp_.c_str(), target_.c_str()) != 0) {
     int saved = errno;
     ::unlink(temp_.c_str());
     temp_.clear();
     error_ = SystemReason(saved);
     return false;
   }
+  if (exchanged) ::unlink(temp_.c_str());  // the old file, under the temporary's name
   temp_.clear();
   if (durable && !SyncDirectory(dir)) {
     error_ = SystemReason(errno);

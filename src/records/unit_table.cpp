@@ -211,7 +211,12 @@ void Records::close_all() {
     abandon_all();
   } else {
     try {
-      for (int k = 0; k < kUnits; ++k) close(k);
+      // The files synced to the disk go first: replacing a large unsynced file (the
+      // listing) makes the file system start writing it out, and a sync after that would
+      // wait for all of it.
+      for (bool durable : {true, false})
+        for (int k = 0; k < kUnits; ++k)
+          if (is_open(k) && units_[k]->durable == durable) close(k);
       // Every other file of the run is complete: the appended entries go last, each in one
       // write, so a file appended to holds its old content or the whole new entry.
       for (PendingAppend& a : appends_) {

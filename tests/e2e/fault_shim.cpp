@@ -1,5 +1,5 @@
 // A library preloaded into the program by the fault tests (LD_PRELOAD): it counts the
-// program's calls that open, write, sync, rename, link, truncate and close files, and at a
+// program's calls that open, write, sync, rename, link, unlink, truncate and close files, and at a
 // chosen one kills the process or fails the call as a full disk would.
 //
 //   MCEXAM_FAULT_MODE   kill: SIGKILL before call number MCEXAM_FAULT_AT is made;
@@ -152,6 +152,18 @@ int rename(const char* from, const char* to) {
   static auto next = Next<int (*)(const char*, const char*)>("rename");
   Point();
   return next(from, to);
+}
+
+int renameat2(int d1, const char* from, int d2, const char* to, unsigned flags) {
+  static auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  Point();
+  return next(d1, from, d2, to, flags);
+}
+
+int unlink(const char* path) {
+  static auto next = Next<int (*)(const char*)>("unlink");
+  Point();
+  return next(path);
 }
 
 int linkat(int fd1, const char* p1, int fd2, const char* p2, int flags) {
