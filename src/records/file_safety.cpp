@@ -142,7 +142,7 @@ int OpenRegularForReading(const std::filesystem::path& path, FileKind& kind) {
     kind = errno == ENOENT ? FileKind::Missing : KindOfFile(path);
     return -1;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !MakeBlocking(fd)) {
     kind = S_ISCHR(st.st_mode)   ? FileKind::CharDevice
            : S_ISDIR(st.st_mode) ? FileKind::Directory
@@ -198,9 +198,8 @@ bool OutputFile::begin(const std::filesystem::path& path, std::uintmax_t keep) {
     // No unnamed temporaries on this file system: a named one, removed when abandoned.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       temp_ = dir / TemporaryName(target_, attempt);
-      fd_ = Retry([&] {
-        return ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      });
+      fd_ = Retry(
+          [&] { return ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
@@ -271,8 +270,7 @@ bool OutputFile::commit(bool durable) {
     for (int attempt = 0;; ++attempt) {
       temp_ = dir / TemporaryName(target_, attempt);
       int r = ::linkat(AT_FDCWD, proc, AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW);
-      if (r != 0 && errno == ENOENT)
-        r = ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH);
+      if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH);
       if (r == 0) break;
       if (errno != EEXIST || attempt >= 100) {
         int saved = errno;
@@ -295,9 +293,9 @@ bool OutputFile::commit(bool durable) {
   // rename over it would make the file system write all of the new file out at once (ext4
   // does so to guard files that are replaced without a sync), and the run would wait for
   // its listing to reach the disk.
-  bool exchanged = !durable && KindOfFile(target_) == FileKind::Regular &&
-                   ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(),
-                               RENAME_EXCHANGE) == 0;
+  bool exchanged =
+      !durable && KindOfFile(target_) == FileKind::Regular &&
+      ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0;
   if (!exchanged && ::rename(temp_.c_str(), target_.c_str()) != 0) {
     int saved = errno;
     ::unlink(temp_.c_str());
@@ -368,9 +366,8 @@ bool AppendWhole(const std::filesystem::path& path, std::string_view bytes, bool
 
 bool CreateIfMissing(const std::filesystem::path& path, std::string& error) {
   const std::filesystem::path target = Resolved(path);
-  int fd = Retry([&] {
-    return ::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  });
+  int fd = Retry(
+      [&] { return ::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666); });
   if (fd < 0) {
     error = SystemReason(errno);
     return false;
@@ -388,9 +385,8 @@ DirectoryLock::~DirectoryLock() { release(); }
 
 DirectoryLock::Result DirectoryLock::take(const std::filesystem::path& path) {
   release();
-  fd_ = Retry([&] {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  });
+  fd_ =
+      Retry([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666); });
   if (fd_ < 0) {
     error_ = SystemReason(errno);
     return Result::Failed;

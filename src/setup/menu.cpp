@@ -234,7 +234,7 @@ Text<64> Display(Run& run, Menu& m, bool& ended) {
     pairs.emplace_back(i);
     pairs.emplace_back(run.tab.WT(i));
   }
-  io.write_items(kScreen, layout("(10(I3,F4.1))"), pairs);
+  io.write_list(kScreen, layout("(10(I3,F4.1))"), pairs);
   // A closed keyboard answers as an empty line does.
   return AskForChange(io, &ended);
 }

@@ -45,8 +45,8 @@ struct State {
     if (!count_file) return;
     char text[32];
     int n = std::snprintf(text, sizeof text, "%ld %ld\n", calls, writes);
-    int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, count_file,
-                                        O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    int fd = static_cast<int>(
+        ::syscall(SYS_openat, AT_FDCWD, count_file, O_WRONLY | O_CREAT | O_TRUNC, 0644));
     if (fd >= 0) {
       ::syscall(SYS_write, fd, text, n);
       ::syscall(SYS_close, fd);

@@ -51,8 +51,8 @@ TEST(OneRunPerDirectory, ASecondRunIsRefusedAndTouchesNothing) {
   const auto before = Contents(dir.path());
   ProgramResult r = RunProgramIn(dir.path(), {"P.QUE"}, "6,EXAM\n\n");
   EXPECT_EQ(r.status, exit_status::kFailed);
-  EXPECT_EQ(r.screen, CrLf({" ANOTHER RUN IS USING THIS DIRECTORY",
-                            " IT HOLDS THE LOCK FILE ./MCEXAM.LCK"}));
+  EXPECT_EQ(r.screen,
+            CrLf({" ANOTHER RUN IS USING THIS DIRECTORY", " IT HOLDS THE LOCK FILE ./MCEXAM.LCK"}));
   EXPECT_EQ(Contents(dir.path()), before);
 
   first.release();
@@ -106,11 +106,11 @@ TEST(SpecialFiles, AFifoOrADeviceAsAnInputEndsTheRunWithAMessage) {
     std::string keyboard;  // the run that reads it
   };
   const std::vector<Case> cases = {
-      {"P.QUE", "\n"},                 // the bank
-      {"P.MNU", "\n"},                 // the menu file
-      {"P.ANS", "\n"},                 // the answer-key file read back
+      {"P.QUE", "\n"},                       // the bank
+      {"P.MNU", "\n"},                       // the menu file
+      {"P.ANS", "\n"},                       // the answer-key file read back
       {"P.TXT", "6,GRADE\n4,P.TXT\n\n1\n"},  // the sheet file of a grading run
-      {"TOLACC.DAT", "6,TOLEXAM\n\n\n"},      // the account file of a mainframe job
+      {"TOLACC.DAT", "6,TOLEXAM\n\n\n"},     // the account file of a mainframe job
   };
   for (const Case& c : cases) {
     for (bool fifo : {true, false}) {
@@ -125,7 +125,8 @@ TEST(SpecialFiles, AFifoOrADeviceAsAnInputEndsTheRunWithAMessage) {
       const std::string what = c.input + (fifo ? " as a FIFO" : " as /dev/zero");
       EXPECT_GE(r.status, 0) << what << ": the run did not end\n" << r.screen;
       EXPECT_NE(r.screen.find(" FILE " + c.input + " IS NOT A REGULAR FILE"), std::string::npos)
-          << what << "\n" << r.screen;
+          << what << "\n"
+          << r.screen;
     }
   }
 }

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -171,9 +171,9 @@ TEST(OpenRegularForReading, SpecialFilesAreRefusedWithoutBlocking) {
     std::filesystem::path path;
     FileKind kind;
   };
-  for (const Case& c : {Case{dir / "F.QUE", FileKind::Other}, Case{"/dev/zero", FileKind::CharDevice},
-                        Case{dir / "D.QUE", FileKind::Directory},
-                        Case{dir / "MISSING.QUE", FileKind::Missing}}) {
+  for (const Case& c :
+       {Case{dir / "F.QUE", FileKind::Other}, Case{"/dev/zero", FileKind::CharDevice},
+        Case{dir / "D.QUE", FileKind::Directory}, Case{dir / "MISSING.QUE", FileKind::Missing}}) {
     FileKind kind = FileKind::Regular;
     EXPECT_EQ(OpenRegularForReading(c.path, kind), -1) << c.path;
     EXPECT_EQ(kind, c.kind) << c.path;
