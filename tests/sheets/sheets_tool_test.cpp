@@ -144,8 +144,9 @@ TEST_F(SheetsTool, PagesShowTheTitleAndThePreMarkedCode) {
     EXPECT_NE(page.find("STUDENT NUMBER"), std::string::npos);
   }
   // Its long run of blanks shortened, as the document's title says it.
-  EXPECT_NE(ReadPdfInfo(dir / "out.pdf").text.find("Title:           MECHANICS QUIZ    SECTION B\n"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadPdfInfo(dir / "out.pdf").text.find("Title:           MECHANICS QUIZ    SECTION B\n"),
+      std::string::npos);
   EXPECT_EQ(ReadPdfInfo(dir / "out.pdf").sizes[0],
             (mcexam::pdf::testing::PageSize{595.276, 841.89}));
 
@@ -203,6 +204,22 @@ TEST_F(SheetsTool, AnswerRowsAreTheQuestionsOfOneExam) {
     Json json = ParseJson(ReadFile(d / "B-SHEETS.json"));
     EXPECT_EQ(json["fields"]["answers"].size(), c.rows) << c.title;
     EXPECT_NE(LayoutText(d / "B-SHEETS.pdf").at(0).find(c.title), std::string::npos);
+  }
+  // A title of a full card is made smaller until it fits, not cut (the text read back
+  // without its blanks, which the reading may space out differently).
+  {
+    ScratchDir d;
+    const std::string title =
+        "PHYSICS 101 FINAL EXAMINATION, ALL SECTIONS - A VERY LONG TITLE THAT RUNS TO THE";
+    ASSERT_EQ(title.size(), 80u);
+    WriteFile(d / "B.QUE", title + "\n" + kGroupBank.substr(kGroupBank.find('\n') + 1));
+    ASSERT_EQ(Tool({(d / "B.QUE").string()}).status, 0);
+    auto squeeze = [](std::string s) {
+      std::erase_if(s, [](char c) { return c == ' ' || c == '\n'; });
+      return s;
+    };
+    EXPECT_NE(squeeze(LayoutText(d / "B-SHEETS.pdf").at(0)).find(squeeze(title)),
+              std::string::npos);
   }
   // A bank that begins with its first question has no title of its own.
   ScratchDir d;
