@@ -1,5 +1,6 @@
 // Regular input files, read through one descriptor opened without blocking and checked with
-// fstat, so that a name swapped for a FIFO after a look at it is still refused.
+// fstat (records/file_safety), so that a name swapped for a FIFO after a look at it is still
+// refused.
 #include "sheets/input_files.h"
 
 #include <fcntl.h>
@@ -10,43 +11,31 @@
 #include <cerrno>
 #include <system_error>
 
+#include "records/file_safety.h"
+
 namespace mcexam::sheets {
-namespace {
-
-std::string Reason(int code) { return std::error_code(code, std::generic_category()).message(); }
-
-}  // namespace
 
 ReadResult ReadRegularFile(const std::string& path, std::size_t limit, bool whole,
                            std::string& data, std::string& error) {
   data.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  FileKind kind;
+  int fd = OpenRegularForReading(path, kind);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kMissing;
-    error = Reason(errno);
-    return ReadResult::kFailed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    error = Reason(errno);
-    ::close(fd);
-    return ReadResult::kFailed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
+    if (kind == FileKind::Missing) return errno == ENOENT || errno == ENOTDIR
+                                              ? ReadResult::kMissing
+                                              : (error = SystemReason(errno), ReadResult::kFailed);
     return ReadResult::kNotRegular;
   }
-  if (whole && static_cast<unsigned long long>(st.st_size) > limit) {
+  struct stat st {};
+  if (whole && ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > limit) {
     ::close(fd);
     return ReadResult::kTooLarge;
   }
   char buf[1 << 16];
   while (data.size() < limit) {
-    std::size_t want = std::min(sizeof buf, limit - data.size());
-    ssize_t n = ::read(fd, buf, want);
-    if (n < 0 && errno == EINTR) continue;
+    long n = ReadSome(fd, buf, std::min(sizeof buf, limit - data.size()));
     if (n < 0) {
-      error = Reason(errno);
+      error = SystemReason(errno);
       ::close(fd);
       return ReadResult::kFailed;
     }
@@ -56,7 +45,7 @@ ReadResult ReadRegularFile(const std::string& path, std::size_t limit, bool whol
   // A file that grew past the limit while it was read.
   if (whole && data.size() == limit) {
     char extra;
-    if (::read(fd, &extra, 1) > 0) {
+    if (ReadSome(fd, &extra, 1) > 0) {
       ::close(fd);
       return ReadResult::kTooLarge;
     }

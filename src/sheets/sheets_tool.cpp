@@ -10,10 +10,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "records/file_safety.h"
 #include "sheet_geometry/sheet_geometry.h"
 #include "sheets/bank_summary.h"
 #include "sheets/input_files.h"
-#include "sheets/output_files.h"
 #include "sheets/recorded_run.h"
 #include "sheets/sheet_pdf.h"
 #include "versions/exam_codes.h"
@@ -250,7 +250,7 @@ int RunSheetsTool(const std::vector<std::string>& args, std::ostream& out, std::
       err << me << "THE OUTPUT " << target << " WOULD OVERWRITE AN INPUT\n";
       return tool_status::kBadInput;
     }
-    if (ExistsButNotRegular(target)) {
+    if (FileKind k = KindOfFile(target); k != FileKind::Missing && k != FileKind::Regular) {
       err << me << "THE OUTPUT " << target << " CANNOT BE WRITTEN: IT IS NOT A REGULAR FILE\n";
       return tool_status::kCannotWrite;
     }
@@ -271,16 +271,30 @@ int RunSheetsTool(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string json = g::GeometryJson(o.paper, summary.positions, print.codes);
 
-  StagedFile pdf_file(o.output), json_file(geometry);
-  for (auto [file, data] : {std::pair{&pdf_file, &pdf}, std::pair{&json_file, &json}}) {
-    if (!file->Write(*data, error)) {
-      err << me << "THE OUTPUT " << file->path() << " CANNOT BE WRITTEN: " << error << "\n";
+  // Both files are written whole beside their names before either replaces an old one.
+  auto Upper = [](std::string text) {
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+  };
+  OutputFile pdf_file, json_file;
+  struct Output {
+    OutputFile* file;
+    const std::string* name;
+    const std::string* data;
+  };
+  const Output outputs[] = {{&pdf_file, &o.output, &pdf}, {&json_file, &geometry, &json}};
+  for (const Output& out_file : outputs) {
+    if (!out_file.file->begin(*out_file.name) || !out_file.file->write(*out_file.data)) {
+      err << me << "THE OUTPUT " << *out_file.name << " CANNOT BE WRITTEN: "
+          << Upper(out_file.file->error()) << "\n";
       return tool_status::kCannotWrite;
     }
   }
-  for (StagedFile* file : {&pdf_file, &json_file}) {
-    if (!file->Commit(error)) {
-      err << me << "THE OUTPUT " << file->path() << " CANNOT BE WRITTEN: " << error << "\n";
+  for (const Output& out_file : outputs) {
+    if (!out_file.file->commit(true)) {
+      err << me << "THE OUTPUT " << *out_file.name << " CANNOT BE WRITTEN: "
+          << Upper(out_file.file->error()) << "\n";
       return tool_status::kCannotWrite;
     }
   }
