@@ -15,7 +15,8 @@
 // The processes' CPU time and page faults come from wait4. Before each repetition the
 // directory is set back to what the proof left and the disks are synced, untimed.
 //
-// With MCEXAM_BENCH_KEEP set to a path, the directory as the exam run expects it (the bank,
+// With MCEXAM_BENCH_BINARY set to the path of another build of the program, that one is timed
+// instead (the build before a change, say). With MCEXAM_BENCH_KEEP set to a path, the directory as the exam run expects it (the bank,
 // what the proof left, and the sheet file as NAME.TXT.SHEETS) is copied there at the end,
 // for profiling the two runs by hand.
 #include <benchmark/benchmark.h>
@@ -92,13 +93,14 @@ Process RunProgram(const fs::path& dir, const fs::path& keyboard, const fs::path
   posix_spawn_file_actions_addopen(&fa, 1, screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  char program[] = MCEXAM_BINARY;
+  const char* chosen = std::getenv("MCEXAM_BENCH_BINARY");
+  std::string program = chosen != nullptr && *chosen != '\0' ? chosen : MCEXAM_BINARY;
   char bank[] = "P.QUE";
-  char* argv[] = {program, bank, nullptr};
+  char* argv[] = {program.data(), bank, nullptr};
   Process p;
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, program, &fa, nullptr, argv, environ) != 0) std::abort();
+  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ) != 0) std::abort();
   int raw = 0;
   struct rusage ru {};
   if (::wait4(pid, &raw, 0, &ru) != pid) std::abort();

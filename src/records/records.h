@@ -250,6 +250,9 @@ class Records {
   bool next_record(Unit& u, std::string_view& record);
   bool next_keyboard(std::string_view& record);
   void flush(Unit& u);
+  void flush_chunks(Unit& u);
+  // The piece of a file that a full output buffer is written in.
+  static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
   std::string describe(int unit) const;
 
   std::istream& keyboard_;

@@ -128,6 +128,7 @@ struct Records::Unit {
   std::uintmax_t rpos = 0;  // bytes of the file taken by the records read so far
   OutputFile out;           // the replacement being written, or a device
   std::string obuf;
+  std::uintmax_t written = 0;  // bytes of the file before those in obuf
   int lines = 0;
 };
 

@@ -152,7 +152,23 @@ void Records::flush(Unit& u) {
     u.obuf.clear();
     cannot_write(u, u.out.error());
   }
+  u.written += u.obuf.size();
   u.obuf.clear();
+}
+
+// A full buffer goes out up to the last multiple of kWriteChunk in the file, so that every
+// write but the last covers whole chunks: the file system keeps such a file in large pieces
+// of memory, which cost less to fill and, when the file is replaced, to give back.
+void Records::flush_chunks(Unit& u) {
+  const std::uintmax_t end = u.written + u.obuf.size();
+  const std::size_t n = static_cast<std::size_t>(end - end % kWriteChunk - u.written);
+  if (n == 0) return;
+  if (!u.out.write(std::string_view(u.obuf).substr(0, n))) {
+    u.obuf.clear();
+    cannot_write(u, u.out.error());
+  }
+  u.written += n;
+  u.obuf.erase(0, n);
 }
 
 // The file of a unit that is done with: what was written becomes the file, whole.
@@ -301,14 +317,16 @@ void Records::start_writing(Unit& u) {
   u.ibuf.clear();
   u.mode = Unit::Mode::Writing;
   if (u.append) return;
-  bool ok = u.out.active() ? u.out.restart() : u.out.begin(u.path, at);
+  const bool again = u.out.active();
+  bool ok = again ? u.out.restart() : u.out.begin(u.path, at);
+  u.written = again ? 0 : at;
   if (!ok) cannot_write(u, u.out.error());
 }
 
 void Records::end_buffered_record(Unit& u) {
   u.obuf.append("\r\n", 2);
   ++u.lines;
-  if (u.obuf.size() >= (1u << 16) && !u.append) flush(u);
+  if (u.obuf.size() >= kWriteChunk && !u.append) flush_chunks(u);
 }
 
 void Records::emit(Unit& u, std::string_view record) {
