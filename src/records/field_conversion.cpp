@@ -60,25 +60,45 @@ std::string FormatI(std::int64_t v, int w) {
   return s;
 }
 
-std::string FormatF(double v, int w, int d) {
+void FillRealField(char* out, double v, int w, int d) {
+  const std::size_t width = static_cast<std::size_t>(w);
+  auto stars = [&] { std::memset(out, '*', width); };
   if (std::isnan(v)) {
-    return w >= 3 ? std::string(static_cast<std::size_t>(w - 3), ' ') + "NaN"
-                  : std::string(static_cast<std::size_t>(w), '*');
+    if (w < 3) return stars();
+    std::memset(out, ' ', width - 3);
+    std::memcpy(out + (w - 3), "NaN", 3);
+    return;
   }
-  if (std::isinf(v) || std::fabs(v) >= 1e300) return std::string(static_cast<std::size_t>(w), '*');
-  // The exact binary value rounded to d decimals, ties to even: what printf does.
-  std::vector<char> buf(static_cast<std::size_t>(d) + 320);
-  std::snprintf(buf.data(), buf.size(), "%.*f", d, v);
-  std::string s(buf.data());
-  if (d == 0) s += '.';
+  if (std::isinf(v) || std::fabs(v) >= 1e300) return stars();
+  // The exact binary value rounded to d decimals, ties to even: what printf does. A value
+  // below 1e300 has at most 301 digits before the point.
+  char small[400];
+  std::vector<char> large;
+  const std::size_t room = static_cast<std::size_t>(d) + 320;
+  char* buf = small;
+  if (room > sizeof small) {
+    large.resize(room);
+    buf = large.data();
+  }
+  int n = std::snprintf(buf, room, "%.*f", d, v);
+  if (d == 0) buf[n++] = '.';
+  const char* s = buf;
   // A magnitude below one is written with a 0 before the point when there is room.
-  bool neg = s[0] == '-';
-  std::size_t digits_at = neg ? 1 : 0;
-  if (static_cast<int>(s.size()) > w && s.size() > digits_at + 1 && s[digits_at] == '0' &&
-      s[digits_at + 1] == '.')
-    s.erase(digits_at, 1);
-  if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+  const bool neg = s[0] == '-';
+  if (n > w && n > (neg ? 2 : 1) && s[neg ? 1 : 0] == '0' && s[neg ? 2 : 1] == '.') {
+    if (neg) buf[1] = '-';
+    ++s;
+    --n;
+  }
+  if (n > w) return stars();
+  std::memset(out, ' ', width - static_cast<std::size_t>(n));
+  std::memcpy(out + (w - n), s, static_cast<std::size_t>(n));
+}
+
+std::string FormatF(double v, int w, int d) {
+  std::string s(static_cast<std::size_t>(w), ' ');
+  FillRealField(s.data(), v, w, d);
+  return s;
 }
 
 std::string FreeFormInt(std::int64_t v) { return FormatI(v, 12); }

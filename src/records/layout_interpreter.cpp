@@ -1,5 +1,6 @@
-// The interpreter of write and read statements: walks a parsed layout over the items to
-// build or take apart records, and handles free-form records item by item.
+// The interpreter of layouts: walks the tree of a parsed layout over the items to build or
+// take apart records. This walk is what a layout means; the statements run the layout's
+// compiled program (layout_program.cpp), which the record layer's tests hold against it.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -347,39 +348,10 @@ struct InContext {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// Statements
+// The walk as a whole
 
-void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> items) {
-  if (unit == kScreen) {
-    scratch_.clear();
-    OutContext c{OutCursor(items), scratch_,
-                 [](void* p) {
-                   auto* self = static_cast<Records*>(p);
-                   self->write_record(kScreen, self->scratch_);
-                   self->scratch_.clear();
-                 },
-                 this};
-    RunLayout(lay, c);
-    c.end_record();
-    return;
-  }
-  struct FileTarget {
-    Records* self;
-    Unit* u;
-  } file{this, &unit_for_io(unit)};
-  start_writing(*file.u);
-  OutContext c{OutCursor(items), file.u->obuf,
-               [](void* p) {
-                 auto* t = static_cast<FileTarget*>(p);
-                 t->self->end_buffered_record(*t->u);
-               },
-               &file};
-  RunLayout(lay, c);
-  c.end_record();
-}
-
-void FormatItems(const Layout& lay, std::span<const OutItem> items, std::string& text,
-                 std::vector<std::size_t>& ends) {
+void InterpretWrite(const Layout& lay, std::span<const OutItem> items, std::string& text,
+                    std::vector<std::size_t>& ends) {
   struct Target {
     std::string& text;
     std::vector<std::size_t>& ends;
@@ -394,124 +366,14 @@ void FormatItems(const Layout& lay, std::span<const OutItem> items, std::string&
   c.end_record();
 }
 
-void Records::write_items_each(std::span<const int> units, const Layout& lay,
-                               std::span<const OutItem> items) {
-  each_.clear();
-  each_ends_.clear();
-  FormatItems(lay, items, each_, each_ends_);
-  for (int unit : units) {
-    std::size_t from = 0;
-    for (std::size_t end : each_ends_) {
-      write_record(unit, std::string_view(each_).substr(from, end - from));
-      from = end;
-    }
-  }
-}
-
-void Records::write_free_items(int unit, std::span<const OutItem> items) {
-  constexpr std::size_t kWidth = 132;
-  std::string& line = scratch_;
-  line.clear();
-  auto put = [&](std::string_view piece) {
-    if (!line.empty() && line.size() + piece.size() > kWidth) {
-      write_record(unit, line);
-      line.clear();
-    }
-    line += piece;
-  };
-  for (const OutItem& it : items) {
-    using K = OutItem::Kind;
-    switch (it.kind()) {
-      case K::Int:
-        put(FreeFormInt(it.int_value()));
-        break;
-      case K::Real:
-        put(FreeFormReal(static_cast<float>(it.real_value())));
-        break;
-      case K::Str:
-      case K::Chars:
-        put(std::string_view(static_cast<const char*>(it.ptr()),
-                             static_cast<std::size_t>(it.count())));
-        break;
-      case K::Char: {
-        char ch = it.char_value();
-        put(std::string_view(&ch, 1));
-        break;
-      }
-      case K::Ints:
-        for (int k = 0; k < it.count(); ++k)
-          put(FreeFormInt(static_cast<const std::int32_t*>(it.ptr())[k]));
-        break;
-      case K::Shorts:
-        for (int k = 0; k < it.count(); ++k)
-          put(FreeFormInt(static_cast<const std::int16_t*>(it.ptr())[k]));
-        break;
-      case K::Reals:
-        for (int k = 0; k < it.count(); ++k)
-          put(FreeFormReal(static_cast<const float*>(it.ptr())[k]));
-        break;
-      case K::Double:
-        throw std::logic_error("free-form output of a double-precision value");
-    }
-  }
-  write_record(unit, line);
-}
-
-ReadStatus Records::read_items(int unit, const Layout& lay, std::span<InItem> items) {
-  InContext c{InCursor(items), {}, 0, false, {}, ReadStatus::Ok, {}, {}};
-  if (unit == kKeyboard) {
-    c.next = [this](std::string_view& r) { return next_keyboard(r); };
-  } else {
-    if (unit == kScreen) throw std::logic_error("read from the screen");
-    Unit& u = unit_for_io(unit);
-    c.blank_zero = u.blank_zero;
-    c.next = [this, &u](std::string_view& r) { return next_record(u, r); };
-  }
+ReadStatus InterpretRead(const Layout& lay, std::span<InItem> items, bool blank_zero,
+                         const std::function<bool(std::string_view&)>& next,
+                         std::string& bad_field) {
+  InContext c{InCursor(items), {}, 0, blank_zero, next, ReadStatus::Ok, {}, {}};
   if (!c.new_record()) return ReadStatus::End;
   RunLayout(lay, c);
-  last_error_field_ = c.bad_field;
+  bad_field = c.bad_field;
   return c.status;
-}
-
-ReadStatus Records::read_free_items(int unit, std::span<InItem> items) {
-  InCursor cur(items);
-  std::string rec;
-  while (!cur.done()) {
-    // Each free-form read starts with a new record and takes as many as it needs.
-    std::string_view r;
-    bool ok = unit == kKeyboard ? next_keyboard(r) : next_record(unit_for_io(unit), r);
-    if (!ok) return ReadStatus::End;
-    rec.assign(r);
-    std::size_t i = 0;
-    while (!cur.done()) {
-      while (i < rec.size() && (rec[i] == ' ' || rec[i] == ',' || rec[i] == '\t')) ++i;
-      if (i >= rec.size()) break;
-      if (rec[i] == '/') return ReadStatus::Ok;  // the remaining items keep their values
-      std::size_t j = i;
-      while (j < rec.size() && rec[j] != ' ' && rec[j] != ',' && rec[j] != '\t') ++j;
-      std::string_view tok = std::string_view(rec).substr(i, j - i);
-      i = j;
-      InItem& it = cur.item();
-      bool good;
-      if (it.kind() == InItem::Kind::Real) {
-        float v;
-        good = ParseRealToken(tok, v);
-        if (good) static_cast<float*>(it.ptr())[cur.sub()] = v;
-      } else if (it.kind() == InItem::Kind::Str || it.kind() == InItem::Kind::Chars ||
-                 it.kind() == InItem::Kind::Texts) {
-        throw std::logic_error("free-form input of a character item");
-      } else {
-        std::int64_t v;
-        good = ParseIntToken(tok, v) && StoreInt(it, cur.sub(), v);
-      }
-      if (!good) {
-        last_error_field_ = std::string(tok);
-        return ReadStatus::Error;
-      }
-      cur.advance();
-    }
-  }
-  return ReadStatus::Ok;
 }
 
 }  // namespace mcexam

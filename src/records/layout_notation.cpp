@@ -199,6 +199,7 @@ Layout::Layout(std::string_view text) : top(Parser(text).parse_all()) {
     if (top[k].type == Node::Type::Group) reversion = k;
     if (HoldsData(top[k])) has_data = true;
   }
+  program = CompileLayout(top, reversion, has_data);
 }
 
 const Layout& layout(std::string_view text) {

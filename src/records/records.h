@@ -21,6 +21,7 @@
 
 #include "records/fixed_text.h"
 #include "records/one_based.h"
+#include "records/record_buffer.h"
 #include "records/record_items.h"
 
 namespace mcexam {
@@ -260,8 +261,8 @@ class Records {
   std::filesystem::path dir_;
   EnvLookup env_;
   std::unique_ptr<Unit> units_[kUnits];
-  std::string scratch_;
-  std::string each_;                    // the records of write_each, end to end
+  RecordBuffer scratch_;                // a screen line being built
+  RecordBuffer each_;                   // the records of write_each, end to end
   std::vector<std::size_t> each_ends_;  // where each of them ends
   std::string keyboard_line_;
   int keyboard_lines_ = 0;

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/file_safety.h"
+#include "records/record_buffer.h"
 #include "records/records.h"
 
 namespace mcexam {
@@ -40,13 +43,63 @@ struct Node {
   bool int_digits = false;  // every I field of the group is one column wide
 };
 
+// ---------------------------------------------------------------------------------------
+// Compiled layouts
+
+// One step of a compiled layout. The tree of a layout is laid out flat: a group becomes a
+// Group step, its contents, and a Repeat step that goes back to the contents or on; text
+// and blanks that follow one another become one Text step, and a group of nothing but text
+// and blanks becomes its text repeated.
+struct Step {
+  enum class Op : std::uint8_t { Text, Blank, Records, IntField, RealField, CharField, Group, Repeat };
+  Op op = Op::Text;
+  bool has_data = false;  // Group, Repeat: the group holds a data descriptor
+  bool int_digits = false;  // Group: every I field of the group is one column wide
+  std::int32_t n = 0;     // Text: length; Blank: columns; Records: count; fields and groups: repeat
+  std::int32_t at = 0;    // Text: offset of its text; Group: its Repeat step; Repeat: its Group step
+  std::int32_t w = 0;     // fields: width (0 for A without one); Group: columns of one repetition
+  std::int32_t d = 0;     // RealField: decimals; Group, Repeat: the loop counter it uses
+  // Group of nothing but I fields and blanks: the I fields of one repetition (0 for any other
+  // group) and where their slots begin in LayoutProgram::slots.
+  std::int32_t int_fields = 0;
+  std::int32_t slots_at = 0;
+};
+
+struct LayoutProgram {
+  std::vector<Step> steps;
+  std::string text;                  // the text of every Text step, end to end
+  std::vector<Node::IntSlot> slots;  // the I fields of groups of I fields and blanks
+  std::size_t reversion = 0;         // the step where processing resumes
+  bool has_data = false;
+  int counters = 0;                  // loop counters the groups need
+};
+
+// The flat program of a parsed layout (its top list and reversion point).
+LayoutProgram CompileLayout(const std::vector<Node>& top, std::size_t reversion, bool has_data);
+
 class Layout {
  public:
   explicit Layout(std::string_view text);
   std::vector<Node> top;
   std::size_t reversion = 0;  // where processing resumes when items remain at the end
   bool has_data = false;
+  LayoutProgram program;  // what the statements run: the same records as the tree
 };
+
+// The reference walk over a layout's tree, which defines what a layout means; the
+// statements run the compiled program, which the tests hold against this. A write gives its
+// records end to end in `text` with their ends in `ends`; a read takes its records from
+// `next` (false at the end of the file) and, on a field that cannot be converted, leaves the
+// field in `bad_field`.
+void InterpretWrite(const Layout& lay, std::span<const OutItem> items, std::string& text,
+                    std::vector<std::size_t>& ends);
+ReadStatus InterpretRead(const Layout& lay, std::span<InItem> items, bool blank_zero,
+                         const std::function<bool(std::string_view&)>& next,
+                         std::string& bad_field);
+// The same read through the compiled program.
+ReadStatus CompiledRead(const Layout& lay, std::span<InItem> items, bool blank_zero,
+                        const std::function<bool(std::string_view&)>& next,
+                        std::string& bad_field);
 
 // ---------------------------------------------------------------------------------------
 // Field conversion
@@ -92,6 +145,21 @@ inline void FillIntField(char* out, std::int64_t v, int w) {
   for (int i = 0; i < n; ++i) out[w - n + i] = buf[sizeof buf - n + i];
 }
 
+// Fills k fields of w columns each at `out` with the integers p[0..k-1] (a run such as
+// 40I1 over an array).
+template <class T>
+inline void FillIntFields(char* out, const T* p, int k, int w) {
+  if (w == 1) {
+    for (int e = 0; e < k; ++e) out[e] = DigitColumn(p[e]);
+    return;
+  }
+  std::memset(out, ' ', static_cast<std::size_t>(k) * static_cast<std::size_t>(w));
+  for (int e = 0; e < k; ++e, out += w) FillIntField(out, p[e], w);
+}
+
+// Fills the w columns at `out` with v rounded to d decimals, as FormatF writes it.
+void FillRealField(char* out, double v, int w, int d);
+
 // Appends an integer right-justified in w columns, or w asterisks when it does not fit.
 void PutIntField(std::string& line, std::int64_t v, int w);
 // The same for the k integers p[0..k-1], one field each (a run such as 40I1 over an array).
@@ -127,7 +195,7 @@ struct Records::Unit {
   std::string record;       // the last record read
   std::uintmax_t rpos = 0;  // bytes of the file taken by the records read so far
   OutputFile out;           // the replacement being written, or a device
-  std::string obuf;
+  RecordBuffer obuf;
   std::uintmax_t written = 0;  // bytes of the file before those in obuf
   int lines = 0;
 };

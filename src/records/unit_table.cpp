@@ -148,7 +148,7 @@ bool Records::lock_directory() {
 
 void Records::flush(Unit& u) {
   if (u.obuf.empty() || u.append) return;
-  if (!u.out.write(u.obuf)) {
+  if (!u.out.write(u.obuf.view())) {
     u.obuf.clear();
     cannot_write(u, u.out.error());
   }
@@ -163,12 +163,12 @@ void Records::flush_chunks(Unit& u) {
   const std::uintmax_t end = u.written + u.obuf.size();
   const std::size_t n = static_cast<std::size_t>(end - end % kWriteChunk - u.written);
   if (n == 0) return;
-  if (!u.out.write(std::string_view(u.obuf).substr(0, n))) {
+  if (!u.out.write(u.obuf.view().substr(0, n))) {
     u.obuf.clear();
     cannot_write(u, u.out.error());
   }
   u.written += n;
-  u.obuf.erase(0, n);
+  u.obuf.drop_front(n);
 }
 
 // The file of a unit that is done with: what was written becomes the file, whole.
@@ -179,7 +179,7 @@ void Records::commit(Unit& u) {
   }
   if (u.append) {
     if (!u.obuf.empty())
-      appends_.push_back({u.number, u.name, u.path, std::move(u.obuf), u.durable});
+      appends_.push_back({u.number, u.name, u.path, u.obuf.take(), u.durable});
     u.obuf.clear();
   } else if (u.out.active()) {
     flush(u);
@@ -317,6 +317,8 @@ void Records::start_writing(Unit& u) {
   u.ibuf.clear();
   u.mode = Unit::Mode::Writing;
   if (u.append) return;
+  // Room for a chunk and the records that fill it past its end, once for the run.
+  u.obuf.reserve(kWriteChunk + kWriteChunk / 8);
   const bool again = u.out.active();
   bool ok = again ? u.out.restart() : u.out.begin(u.path, at);
   u.written = again ? 0 : at;
@@ -324,7 +326,7 @@ void Records::start_writing(Unit& u) {
 }
 
 void Records::end_buffered_record(Unit& u) {
-  u.obuf.append("\r\n", 2);
+  u.obuf.append("\r\n");
   ++u.lines;
   if (u.obuf.size() >= kWriteChunk && !u.append) flush_chunks(u);
 }
