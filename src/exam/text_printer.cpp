@@ -208,18 +208,24 @@ void PrintText(Run& run, Span1<const char> TEXT, int J1, int J2, int NUM) {
 }
 
 void KeptRecords::append(std::string_view record) {
-  auto [it, added] = ids_.try_emplace(std::string(record), static_cast<std::uint32_t>(ids_.size()));
+  auto [it, added] = kept_.try_emplace(std::string(record));
   if (added) {
+    it->second = {static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(record.size())};
     text_.append(record);
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
   }
   order_.push_back(it->second);
 }
 
+std::uint32_t KeptRecords::bytes(std::uint32_t i, std::uint32_t n) const {
+  std::uint32_t total = 0;
+  for (std::uint32_t k = i; k < i + n; ++k) total += order_[k].size + 2;
+  return total;
+}
+
 void KeptRecords::print(Run& run, const Block& b) const {
-  Records& io = run.rec;
-  for (std::uint32_t i = b.first; i < b.first + b.count; ++i)
-    io.write_record(unit::kListing, record(i));
+  run.rec.write_pieces(unit::kListing, text_,
+                       std::span<const Records::Piece>(order_).subspan(b.first, b.count),
+                       b.bytes ? b.bytes : bytes(b.first, b.count));
   run.tab.NLINE += b.lines;
 }
 
@@ -239,6 +245,7 @@ KeptRecords::Block TextFormatter::Format(const Run& run, Span1<const char> TEXT,
                }
              });
   b.count = kept.size() - b.first;
+  b.bytes = kept.bytes(b.first, b.count);
   return b;
 }
 

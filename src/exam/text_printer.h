@@ -39,6 +39,8 @@ class KeptRecords {
     std::uint32_t first = 0;  // its first record, counted over all records appended
     std::uint32_t count = 0;  // records
     int lines = 0;
+    std::uint32_t bytes = 0;  // what its records take on the listing, line ends included (0:
+                              // worked out when printed)
   };
 
   // Adds a record after the last one.
@@ -47,18 +49,18 @@ class KeptRecords {
   std::uint32_t size() const { return static_cast<std::uint32_t>(order_.size()); }
   // Record i (0-based) of those appended.
   std::string_view record(std::uint32_t i) const {
-    std::uint32_t id = order_[i];
-    return std::string_view(text_).substr(ends_[id], ends_[id + 1] - ends_[id]);
+    return std::string_view(text_).substr(order_[i].at, order_[i].size);
   }
+  // What records i..i+n-1 take on the listing, line ends included.
+  std::uint32_t bytes(std::uint32_t i, std::uint32_t n) const;
   // Prints the block's records on unit 12 and adds its lines to NLINE, as the PrintText
   // call it was formatted from would.
   void print(Run& run, const Block& b) const;
 
  private:
-  std::string text_;                    // the different records back to back
-  std::vector<std::uint32_t> ends_{0};  // record id is text_[ends_[id], ends_[id + 1])
-  std::unordered_map<std::string, std::uint32_t> ids_;  // the id of each different record
-  std::vector<std::uint32_t> order_;                    // the id of each record appended
+  std::string text_;  // the different records back to back
+  std::unordered_map<std::string, Records::Piece> kept_;  // where each different record is
+  std::vector<Records::Piece> order_;                      // each record appended
 };
 
 // Formats what PrintText prints without printing it.

@@ -426,7 +426,7 @@ void Records::write_items(int unit, const Layout& lay, std::span<const OutItem> 
     char* extend(std::size_t n) { return u.obuf.extend(n); }
     void end_record() { self.end_buffered_record(u); }
   } sink{*this, unit_for_io(unit)};
-  start_writing(sink.u);
+  if (sink.u.mode != Unit::Mode::Writing) start_writing(sink.u);
   WriteWith(lay, items, sink);
 }
 

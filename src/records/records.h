@@ -195,6 +195,15 @@ class Records {
 
   // One record exactly as given (no layout).
   void write_record(int unit, std::string_view text);
+  // Records kept as pieces of one text (formatted once, written many times): each piece
+  // one record, written one after another. `bytes` is what they take with their line ends,
+  // the sum of their sizes plus two for each.
+  struct Piece {
+    std::uint32_t at;
+    std::uint32_t size;
+  };
+  void write_pieces(int unit, std::string_view text, std::span<const Piece> records,
+                    std::size_t bytes);
 
   // After a read that returned End or Error, ends the run with the record layer's message
   // for it, naming the unit, its file and the line; after Ok it does nothing. A caller that
@@ -240,6 +249,7 @@ class Records {
   static constexpr int kUnits = 100;  // unit numbers 0 to 99
   static constexpr bool valid_unit(int unit) { return unit >= 0 && unit < kUnits; }
   Unit& unit_for_io(int unit);
+  Unit& open_by_default(int unit);
   [[noreturn]] void cannot_write(const Unit& u, std::string_view reason);
   bool usable_for_writing(const std::filesystem::path& p);
   void refuse_name(std::string_view name, std::string_view why);

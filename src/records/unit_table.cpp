@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -280,21 +281,25 @@ int Records::line_number(int unit) const {
 }
 
 Records::Unit& Records::unit_for_io(int unit) {
+  if (valid_unit(unit) && units_[unit]) [[likely]]
+    return *units_[unit];
+  return open_by_default(unit);
+}
+
+Records::Unit& Records::open_by_default(int unit) {
   if (!valid_unit(unit)) throw std::logic_error("unit number out of range");
-  if (!units_[unit]) {
-    // A unit used without being opened: the environment variable named by the unit
-    // number gives the file, otherwise FOR followed by the number in three digits.
-    char def[16];
-    std::snprintf(def, sizeof def, "FOR%03d", unit);
-    std::string name = def;
-    if (env_) {
-      if (auto v = env_(std::to_string(unit)); v && !TrimRight(*v).empty()) name = *v;
-    }
-    if (!open(unit, name, OpenStatus::Unknown, false)) {
-      // The run cannot write what it has to: nothing of it is committed.
-      write_failed_ = true;
-      fail(" CANNOT OPEN FILE " + name + " FOR UNIT " + std::to_string(unit));
-    }
+  // A unit used without being opened: the environment variable named by the unit number
+  // gives the file, otherwise FOR followed by the number in three digits.
+  char def[16];
+  std::snprintf(def, sizeof def, "FOR%03d", unit);
+  std::string name = def;
+  if (env_) {
+    if (auto v = env_(std::to_string(unit)); v && !TrimRight(*v).empty()) name = *v;
+  }
+  if (!open(unit, name, OpenStatus::Unknown, false)) {
+    // The run cannot write what it has to: nothing of it is committed.
+    write_failed_ = true;
+    fail(" CANNOT OPEN FILE " + name + " FOR UNIT " + std::to_string(unit));
   }
   return *units_[unit];
 }
@@ -305,7 +310,6 @@ std::string Records::describe(int unit) const {
 }
 
 void Records::start_writing(Unit& u) {
-  if (u.mode == Unit::Mode::Writing) return;
   // A sequential file is written from where reading stopped (its beginning unless it was
   // read) and ends after the last record written; a file opened for appending keeps its
   // records for one write at the end of the run.
@@ -332,9 +336,14 @@ void Records::end_buffered_record(Unit& u) {
 }
 
 void Records::emit(Unit& u, std::string_view record) {
-  start_writing(u);
-  u.obuf.append(record);
-  end_buffered_record(u);
+  if (u.mode != Unit::Mode::Writing) start_writing(u);
+  const std::size_t n = record.size();
+  char* to = u.obuf.extend(n + 2);
+  if (n > 0) std::memcpy(to, record.data(), n);
+  to[n] = '\r';
+  to[n + 1] = '\n';
+  ++u.lines;
+  if (u.obuf.size() >= kWriteChunk && !u.append) flush_chunks(u);
 }
 
 void Records::open_for_reading(Unit& u) {
@@ -438,6 +447,25 @@ void Records::write_record(int unit, std::string_view text) {
   }
   if (unit == kKeyboard) throw std::logic_error("write on the keyboard");
   emit(unit_for_io(unit), text);
+}
+
+void Records::write_pieces(int unit, std::string_view text, std::span<const Piece> records,
+                           std::size_t bytes) {
+  if (unit == kScreen || unit == kKeyboard) {
+    for (const Piece& r : records) write_record(unit, text.substr(r.at, r.size));
+    return;
+  }
+  Unit& u = unit_for_io(unit);
+  if (u.mode != Unit::Mode::Writing) start_writing(u);
+  char* to = u.obuf.extend(bytes);
+  for (const Piece& r : records) {
+    std::memcpy(to, text.data() + r.at, r.size);
+    to += r.size;
+    *to++ = '\r';
+    *to++ = '\n';
+  }
+  u.lines += static_cast<int>(records.size());
+  if (u.obuf.size() >= kWriteChunk && !u.append) flush_chunks(u);
 }
 
 bool Records::next_keyboard(std::string_view& record) {
