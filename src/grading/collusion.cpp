@@ -135,6 +135,15 @@ std::uint8_t Largest(const std::uint8_t* c, std::size_t n) {
   return top;
 }
 
+// A reported pair as the pair export lists it. Counts and thresholds lie in 0..75 and
+// record numbers in 1..3125, so the narrow fields hold them.
+ReportedPair Reported(PairCheck check, int first, int second, int count, int threshold,
+                      int compared) {
+  return {check, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(threshold),
+          static_cast<std::uint8_t>(compared), static_cast<std::uint16_t>(first),
+          static_cast<std::uint16_t>(second)};
+}
+
 }  // namespace
 
 int CriticalMatchCount(int N, int pairs, float p, float level) {
@@ -157,6 +166,7 @@ void CheckMatchingMarks(Run& run) {
   const SheetTable& s = run.sheets;
   GradeTables& g = run.grade;
   g.NPAIR = s.NSTUD == 1 ? PairsOfOneSheet(io) : s.NSTUD * (s.NSTUD - 1) / 2;
+  g.PAIRS.clear();
   const int NQE = run.tab.NQE;
   const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
   const std::vector<std::uint8_t> rows = MarkRows(s, NQE);
@@ -177,6 +187,7 @@ void CheckMatchingMarks(Run& run) {
       if (count < m) continue;
       io.write(unit::kListing, kReport, i, j, count);
       io.write_free(kScreen, count, m);
+      g.PAIRS.push_back(Reported(PairCheck::SameMarks, i, j, count, m, NQE));
       reported = true;
     }
   }
@@ -210,6 +221,8 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
       if (agreed[j] < threshold[compared[j]]) continue;
       io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
                static_cast<int>(compared[j]));
+      run.grade.PAIRS.push_back(Reported(PairCheck::SameWrongAnswers, w.sheet[i], w.sheet[j],
+                                         agreed[j], threshold[compared[j]], compared[j]));
       reported = true;
     }
   }

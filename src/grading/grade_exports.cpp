@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grading/answer_sheets.h"
+#include "grading/response_exports.h"
 #include "tables/units.h"
 #include "versions/exam_codes.h"
 
@@ -28,14 +29,6 @@ std::string Row(const std::vector<std::string>& fields) {
 std::string Decimal(double v, int d) {
   std::string s = FormatF(v, 40, d);
   return s.substr(s.find_first_not_of(' '));
-}
-
-// Opens `name` beside the grade file on `unit`; the run ends with a message when it cannot.
-void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix) {
-  std::filesystem::path grades(io.file_name(unit::kGradeFile));
-  std::filesystem::path name = grades.parent_path() / (grades.stem().string() + suffix);
-  if (!io.open(unit, name.string(), OpenStatus::Unknown, false))
-    io.fail(" CANNOT OPEN FILE " + name.string() + " FOR UNIT " + std::to_string(unit));
 }
 
 const char* StatusWord(SheetStatus s) {
@@ -82,6 +75,14 @@ void WriteItems(Run& run, int NQ) {
   for (int a = 0; a <= 5; ++a) header.push_back("answer " + std::to_string(a));
   for (int a = 0; a <= 5; ++a) header.push_back("top answer " + std::to_string(a));
   for (const char* h : {"per cent right", "p", "discrimination", "verdict"}) header.push_back(h);
+  for (const char* h : {"point-biserial", "alpha if deleted", "top sheets"}) header.push_back(h);
+  const ClassItemStatistics st = ItemStatisticsOf(run, NQ);
+  // A statistic with four decimals; one that rounds to zero is written without a sign.
+  auto statistic = [](const std::optional<double>& v) {
+    if (!v) return std::string();
+    std::string text = Decimal(*v, 4);
+    return text == "-0.0000" ? text.substr(1) : text;
+  };
   io.write_record(unit::kItemsCsv, Row(header));
   static constexpr const char* kVerdicts[] = {"", "OK", "TOO EASY?", "CHECK ANSWER", "TOO HARD?"};
   for (int q = 1; q <= NQ; ++q) {
@@ -95,16 +96,41 @@ void WriteItems(Run& run, int NQ) {
     row.push_back(judged ? Decimal(g.P(q), 4) : std::string());
     row.push_back(std::to_string(g.DISC(q)));
     row.push_back(kVerdicts[static_cast<int>(g.MSG(q))]);
+    row.push_back(statistic(st.point_biserial[static_cast<std::size_t>(q - 1)]));
+    row.push_back(statistic(st.alpha_if_deleted[static_cast<std::size_t>(q - 1)]));
+    row.push_back(std::to_string(g.NTOPC(q)));
     io.write_record(unit::kItemsCsv, Row(row));
   }
   std::vector<std::string> last(header.size());
   last[0] = "KR-20";
   if (std::isfinite(g.RK20)) last[1] = Decimal(g.RK20, 2);
   io.write_record(unit::kItemsCsv, Row(last));
+  // Alpha of the item scores with sample variances (n - 1) for the items and for the sum:
+  // for items scored 0 or 1 that is KR-20 with one variance convention on both sides.
+  for (auto [label, value] :
+       {std::pair<const char*, std::string>{"alpha (sample variances)", statistic(st.alpha)},
+        {"alpha questions", std::to_string(st.alpha_questions)},
+        {"maximum score", std::to_string(g.MAXSC)}}) {
+    std::vector<std::string> figure(header.size());
+    figure[0] = label;
+    figure[1] = value;
+    io.write_record(unit::kItemsCsv, Row(figure));
+  }
   io.close(unit::kItemsCsv);
 }
 
 }  // namespace
+
+void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix) {
+  std::filesystem::path grades(io.file_name(unit::kGradeFile));
+  std::filesystem::path name = grades.parent_path() / (grades.stem().string() + suffix);
+  if (!io.open(unit, name.string(), OpenStatus::Unknown, false))
+    io.fail(" CANNOT OPEN FILE " + name.string() + " FOR UNIT " + std::to_string(unit));
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) { return Row(fields); }
+
+std::string CsvDecimal(double v, int d) { return Decimal(v, d); }
 
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -119,6 +145,8 @@ std::string CsvField(std::string_view text) {
 void WriteGradeExports(Run& run, int NQ) {
   WriteGrades(run);
   WriteItems(run, NQ);
+  WriteResponses(run, NQ);
+  WritePairs(run);
 }
 
 }  // namespace mcexam

@@ -58,14 +58,19 @@ void GradeSheet(Run& run, int r, int NQ) {
   Table<std::int16_t, kMaxQuestions> marks;
   UnpackAnswers(marks, NQ, s.ANS.column(r));
   Table<int, kMaxQuestions> TANS;
+  Span1<std::int8_t> response = run.items.RESPONSE.column(r);
   for (int j = 1; j <= NQ; ++j) {
     int a = j <= t.NQE ? marks(j) : 9;
     int q = run.ver.QV(j);
     TANS(q) = a >= 1 && a <= kOptions ? run.ver.AV(a, q) : a;
+    response(q) = j <= t.NQE ? static_cast<std::int8_t>(TANS(q)) : kNotCarried;
   }
 
   // Marks are random from sheet to sheet, so the rules are selections rather than branches;
-  // a weight not counted adds 0, which leaves a sum unchanged.
+  // a weight not counted adds 0, which leaves a sum unchanged. Each question's part of the
+  // score is kept as its item score: summed in bank order, the right ones and the
+  // deductions give the two totals exactly (a quarter of a float is exact).
+  Span1<float> item = run.items.SCORE.column(r);
   for (int q = 1; q <= NQ; ++q) {
     const int a = TANS(q);
     const int key = t.RANS(q);
@@ -78,6 +83,7 @@ void GradeSheet(Run& run, int r, int NQ) {
     const bool is_wrong = key <= 5 && !matches && key != 0 && a != 9 && a != 0;
     right += is_right ? w : 0.0f;
     wrong += is_wrong ? w : 0.0f;
+    item(q) = is_right ? w : is_wrong && t.IRMW == 1 ? -(w * 0.25f) : 0.0f;
   }
 
   std::int64_t score = TruncateToInt(right + 0.50001f);

@@ -260,6 +260,7 @@ void AnalyseItems(Run& run, int NQ, int IANSF) {
   RankSheets(run, NQ);
   g.NGROUP = GroupSize(g.NGR);
   CountGroup(run, NQ, 1, g.NGROUP, g.NTOPQ, g.VSTAT);
+  g.NTOPC = g.NTOPQ;  // the counts as they are; judging raises NTOPQ to at least 1
   CountGroup(run, NQ, g.NGR + 1 - g.NGROUP, g.NGR, g.NBOTQ, g.BSTAT);
   float s = JudgeQuestions(run, NQ);
   g.RK20 = ReliabilityIndex(s, g.SIGMA, run.tab.NQE, NQ);

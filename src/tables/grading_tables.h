@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "records/fixed_text.h"
 #include "records/one_based.h"
@@ -45,6 +46,22 @@ struct SheetTable {
 // The verdicts of the item analysis.
 enum class Verdict : int { None = 0, Ok = 1, TooEasy = 2, CheckAnswer = 3, TooHard = 4 };
 
+// The collusion check that reported a pair.
+enum class PairCheck : std::uint8_t {
+  SameMarks = 1,        // the marks as read, position by position
+  SameWrongAnswers = 2, // the wrong answers in bank order
+};
+
+// One pair of sheets reported by a collusion check: record numbers first < second.
+struct ReportedPair {
+  PairCheck check;
+  std::uint8_t count;      // agreeing marks or agreeing wrong answers
+  std::uint8_t threshold;  // the count at which a pair is reported
+  std::uint8_t compared;   // questions compared
+  std::uint16_t first;     // record numbers
+  std::uint16_t second;
+};
+
 // What the grading pass and the statistics keep, per bank question and for the class.
 struct GradeTables {
   int NGR = 0;                                                // sheets graded
@@ -66,6 +83,28 @@ struct GradeTables {
   Table<Verdict, kMaxQuestions> MSG;                          // verdict of each question
   Table<int, kMaxQuestions> RIGHT;                            // per cent right as printed
   float RK20 = 0.0f;                                          // infinite when undefined
+  // Top-group sheets that carried q as counted, before NTOPQ is raised to at least 1;
+  // filled by the item analysis for the item export.
+  Table<int, kMaxQuestions> NTOPC;
+
+  // Every pair of sheets either collusion check reported, in the order reported; filled by
+  // the two checks, read by the pair export.
+  std::vector<ReportedPair> PAIRS;
+};
+
+// A bank question that the sheet's version did not carry, in ItemScoreTable::RESPONSE.
+inline constexpr std::int8_t kNotCarried = -1;
+
+// What grading counted for each graded sheet and bank question, columns by record number;
+// filled by GradeSheet as it scores a sheet (a sheet not graded keeps whatever its column
+// held), read by the response export and the item statistics.
+struct ItemScoreTable {
+  // The item score: the weight for a right answer (and for any answer to a key-7 question),
+  // minus a quarter of the weight for a wrong answer under right minus wrong, else 0.
+  Table2<float, kMaxQuestions, kMaxSheets> SCORE;
+  // The answer in bank option numbering: 0 blank, 1-5 the bank option, 6-9 another mark
+  // read on the sheet; kNotCarried when the version did not carry the question.
+  Table2<std::int8_t, kMaxQuestions, kMaxSheets> RESPONSE;
 };
 
 }  // namespace mcexam
