@@ -217,9 +217,13 @@ class Writer {
       return v ? ReliabilityBand(*v) : std::string("not defined");
     };
     row("KR-20", Fixed(g_.kr20, 2), band(g_.kr20) + ", as the listing computes it");
+    const std::string covered = Plural(g_.alpha_questions, "question", "questions");
     row("Cronbach's alpha", Fixed(g_.alpha, 2),
-        band(g_.alpha) + ", of the item scores of the " + Plural(g_.alpha_questions, "question", "questions") +
-            " every graded sheet carried");
+        g_.alpha                  ? band(g_.alpha) + ", of the item scores of the " + covered +
+                                        " every graded sheet carried"
+        : g_.alpha_questions < 2 ? "not defined: " + covered + " every graded sheet carried"
+        : s_.graded < 2          ? std::string("not defined for fewer than two sheets")
+                                 : "not defined: the scores over the " + covered + " do not vary");
     row("Flagged pairs", Number(s_.flagged_pairs),
         s_.flagged_pairs == 0
             ? "no pair of sheets agreed more often than chance allows"
@@ -267,7 +271,7 @@ class Writer {
       if (bins.counts[i] > 0) chart.Bar(from + 0.1 * w, from + 0.9 * w, bins.counts[i], kBarFill);
     }
     chart.Marker(*s_.mean, 1.4, 0, "mean", kSmall);
-    if (s_.sd) {
+    if (s_.sd && *s_.sd > 0) {
       // The labels of the spread's lines only where they do not run into the mean's.
       bool room = chart.X(*s_.mean + *s_.sd) - chart.X(*s_.mean) > 28;
       chart.Marker(*s_.mean - *s_.sd, 0.8, 3, room ? "-1 SD" : "", kSmall);
@@ -276,9 +280,13 @@ class Writer {
     y_ = area.y - 3 * kSmall - 6;
     std::string legend = "Bars: graded sheets by score, from 0 (or the lowest score) to the maximum score. "
                          "Solid line: the mean, " + Fixed(s_.mean, 2) + ".";
-    if (s_.sd)
+    if (s_.sd && *s_.sd > 0)
       legend += " Dashed lines and shading: one standard deviation either side, " +
                 Fixed(*s_.mean - *s_.sd, 2) + " to " + Fixed(*s_.mean + *s_.sd, 2) + ".";
+    else if (s_.sd)
+      legend += " Every graded sheet has the same score: there is no spread to show.";
+    else
+      legend += " One sheet has no spread to show.";
     Paragraph(legend, kSmall);
   }
 
@@ -449,8 +457,10 @@ class Writer {
     bool doubtful = it.verdict != "OK" && !it.verdict.empty();
     c_->Text(col.q, y, std::to_string(it.question), kBody, Align::kRight, true);
     c_->Text(col.key, y, KeyText(it), kSmall);
-    c_->Text(col.right, y, std::to_string(it.percent_right), kBody, Align::kRight);
-    c_->Text(col.disc, y, std::to_string(it.discrimination), kBody, Align::kRight);
+    // A question that is not judged (an invalid one) has no per cent right or discrimination.
+    const bool judged = !it.verdict.empty();
+    c_->Text(col.right, y, judged ? std::to_string(it.percent_right) : "n/a", kBody, Align::kRight);
+    c_->Text(col.disc, y, judged ? std::to_string(it.discrimination) : "n/a", kBody, Align::kRight);
     c_->Text(col.pbis, y, Fixed(it.point_biserial, 2), kBody, Align::kRight, negative);
     c_->Text(col.alpha, y, Fixed(it.alpha_if_deleted, 2), kBody, Align::kRight);
     c_->Text(col.verdict, y, it.verdict.empty() ? "not judged" : it.verdict, kSmall, Align::kLeft,
@@ -476,6 +486,10 @@ class Writer {
     const Columns col = QuestionColumns();
     std::vector<std::size_t> order = ReportOrder(g_);
     const std::size_t first_other = static_cast<std::size_t>(s_.questions_to_look_at);
+    if (first_other == 0 && !order.empty()) {
+      c_->Text(left_, y_ - kBody, "To look at: none", kBody, Align::kLeft, true);
+      y_ -= kBody + 6;
+    }
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i == 0 || i == first_other) {
         bool look = i < first_other;
@@ -553,8 +567,8 @@ class Writer {
     std::vector<std::vector<std::string>> ungraded;
     for (const SheetRow& s : g_.sheets)
       if (!s.score)
-        ungraded.push_back({s.student, s.name, s.section_code + " " + s.section_number,
-                            s.exam_code, Number(s.exam_number), "", s.status});
+        ungraded.push_back({s.student, s.name, s.section_code, s.section_number, s.exam_code,
+                            Number(s.exam_number), "", s.status});
     if (ungraded.empty()) {
       Paragraph("Every sheet read was graded.");
       return;
@@ -565,8 +579,8 @@ class Writer {
               kSmall);
     y_ -= 2;
     const double u = width_ / 100;
-    Table({{"Student", 16 * u}, {"Name", 22 * u}, {"Section", 12 * u}, {"Exam code", -13 * u},
-           {"Exam number", -15 * u}, {"", 3 * u}, {"Why", 19 * u}},
+    Table({{"Student", 16 * u}, {"Name", 22 * u}, {"Section", -10 * u}, {"Number", -9 * u},
+           {"Exam code", -12 * u}, {"Exam number", -13 * u}, {"", 3 * u}, {"Why", 15 * u}},
           ungraded);
   }
 

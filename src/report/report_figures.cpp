@@ -60,6 +60,7 @@ Summary Summarise(const GradingResults& g) {
 }
 
 std::string ReliabilityBand(double index) {
+  if (index > 1.0) return "above 1, which no reliability can be";
   if (index >= 0.9) return "excellent";
   if (index >= 0.8) return "good";
   if (index >= 0.7) return "acceptable";

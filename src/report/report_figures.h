@@ -27,7 +27,8 @@ struct Summary {
 Summary Summarise(const GradingResults& g);
 
 // The band of a reliability index: 0.9 and above "excellent", 0.8 "good", 0.7
-// "acceptable", 0.6 "questionable", below "low".
+// "acceptable", 0.6 "questionable", below "low"; an index above 1 (KR-20 of a class too
+// small or too even for it) is said to be out of range.
 std::string ReliabilityBand(double index);
 
 // The bands as the report explains them.

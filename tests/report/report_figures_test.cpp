@@ -72,7 +72,7 @@ TEST(ReportFigures, ReliabilityBands) {
   struct Case {
     double index;
     const char* band;
-  } cases[] = {{1.0, "excellent"},   {0.9, "excellent"},   {0.89, "good"}, {0.8, "good"},
+  } cases[] = {{1.12, "above 1, which no reliability can be"}, {1.0, "excellent"},   {0.9, "excellent"},   {0.89, "good"}, {0.8, "good"},
                {0.79, "acceptable"}, {0.7, "acceptable"}, {0.69, "questionable"},
                {0.6, "questionable"}, {0.59, "low"},       {-3.5, "low"}};
   for (const Case& c : cases) EXPECT_EQ(ReliabilityBand(c.index), c.band) << c.index;
