@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace mcexam::report {
 
@@ -41,90 +42,191 @@ std::string CsvTable::where(std::size_t row) const {
   return "FILE " + file + ", LINE " + std::to_string(lines[row]) + ": ";
 }
 
-CsvTable ParseCsv(std::string_view text, const std::string& file) {
-  CsvTable t;
-  t.file = file;
-  std::vector<std::string> record;
-  std::string field;
-  int line = 1, record_line = 1;
-  bool quoted = false, was_quoted = false, in_record = false, have_header = false;
-  auto end_record = [&] {
-    record.push_back(std::move(field));
-    field.clear();
-    if (!have_header) {
-      t.header = std::move(record);
-      have_header = true;
-    } else {
-      if (record.size() != t.header.size())
-        Fail(file, record_line,
-             std::to_string(record.size()) + (record.size() == 1 ? " FIELD" : " FIELDS") +
-                 " WHERE THE HEADER HAS " + std::to_string(t.header.size()));
-      t.rows.push_back(std::move(record));
-      t.lines.push_back(record_line);
+namespace {
+
+// The records of a CSV text fed to it in pieces of any size, one character at a time: the
+// characters that decide how one before them is read (the LF after a CR, the quote after a
+// quote) may come in the next piece.
+class CsvParser {
+ public:
+  using Each = std::function<void(std::vector<std::string>& fields, int line)>;
+  CsvParser(const std::string& file, CsvTable& header, Each each)
+      : file_(file), header_(header), each_(std::move(each)) {}
+
+  void Feed(std::string_view text) {
+    for (char c : text) Put(c);
+  }
+
+  void Finish() {
+    if (pending_cr_) {
+      pending_cr_ = false;
+      Unquoted('\r');
     }
-    record.clear();
-    was_quoted = false;
-    in_record = false;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (!in_record) {
-      in_record = true;
-      record_line = line;
+    if (quote_pending_) {
+      quote_pending_ = false;
+      quoted_ = false;
+      was_quoted_ = true;
     }
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-        was_quoted = true;
-      } else {
-        if (c == '\n') ++line;
-        field += c;
+    if (quoted_) Fail(file_, record_line_, "A QUOTED FIELD THAT IS NOT CLOSED");
+    if (in_record_) EndRecord();  // a last record without its line end
+    if (!have_header_) throw InputError("FILE " + file_ + " IS EMPTY: IT HAS NO HEADER LINE");
+  }
+
+ private:
+  void Put(char c) {
+    if (pending_cr_) {
+      pending_cr_ = false;
+      if (c == '\n') {
+        EndRecord();
+        ++line_;
+        return;
       }
-      continue;
+      Unquoted('\r');  // a CR alone is part of the field
     }
-    if (c == '"') {
-      if (!field.empty() || was_quoted) Fail(file, line, "A QUOTE INSIDE A FIELD THAT IS NOT QUOTED");
-      quoted = true;
-    } else if (c == ',') {
-      record.push_back(std::move(field));
-      field.clear();
-      was_quoted = false;
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      continue;  // the LF after it ends the record
-    } else if (c == '\n') {
-      end_record();
-      ++line;
-    } else if (was_quoted) {
-      Fail(file, line, "TEXT AFTER THE CLOSING QUOTE OF A FIELD");
-    } else {
-      field += c;
+    if (quote_pending_) {
+      // A quote inside a quoted field: doubled it stands for itself, else it closed it.
+      quote_pending_ = false;
+      if (c == '"') {
+        field_ += '"';
+        return;
+      }
+      quoted_ = false;
+      was_quoted_ = true;
+    }
+    if (!in_record_) {
+      in_record_ = true;
+      record_line_ = line_;
+    }
+    if (quoted_) {
+      if (c == '"') {
+        quote_pending_ = true;
+        return;
+      }
+      if (c == '\n') ++line_;
+      field_ += c;
+      return;
+    }
+    switch (c) {
+      case '"':
+        if (!field_.empty() || was_quoted_) Fail(file_, line_, "A QUOTE INSIDE A FIELD THAT IS NOT QUOTED");
+        quoted_ = true;
+        return;
+      case ',':
+        EndField();
+        return;
+      case '\r':
+        pending_cr_ = true;
+        return;
+      case '\n':
+        EndRecord();
+        ++line_;
+        return;
+      default:
+        Unquoted(c);
     }
   }
-  if (quoted) Fail(file, record_line, "A QUOTED FIELD THAT IS NOT CLOSED");
-  if (in_record) end_record();  // a last record without its line end
-  if (!have_header) throw InputError("FILE " + file + " IS EMPTY: IT HAS NO HEADER LINE");
-  return t;
-}
 
-CsvTable ReadCsv(const std::string& path) {
+  void Unquoted(char c) {
+    if (was_quoted_) Fail(file_, line_, "TEXT AFTER THE CLOSING QUOTE OF A FIELD");
+    field_ += c;
+  }
+
+  void EndField() {
+    record_.push_back(std::move(field_));
+    field_.clear();
+    was_quoted_ = false;
+  }
+
+  void EndRecord() {
+    EndField();
+    in_record_ = false;
+    if (!have_header_) {
+      header_.header = std::move(record_);
+      have_header_ = true;
+    } else {
+      if (record_.size() != header_.header.size())
+        Fail(file_, record_line_,
+             std::to_string(record_.size()) + (record_.size() == 1 ? " FIELD" : " FIELDS") +
+                 " WHERE THE HEADER HAS " + std::to_string(header_.header.size()));
+      each_(record_, record_line_);
+    }
+    record_.clear();
+    record_.reserve(header_.header.size());
+  }
+
+  const std::string& file_;
+  CsvTable& header_;
+  Each each_;
+  std::vector<std::string> record_;
+  std::string field_;
+  int line_ = 1, record_line_ = 1;
+  bool quoted_ = false, quote_pending_ = false, was_quoted_ = false, pending_cr_ = false;
+  bool in_record_ = false, have_header_ = false;
+};
+
+// Feeds the file at `path` to `parser` in pieces.
+void ReadInto(const std::string& path, CsvParser& parser) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f)
     throw InputError("CANNOT READ FILE " + path + ": " +
                      UpperCase(std::error_code(errno, std::generic_category()).message()));
-  std::string text;
   char buf[1 << 16];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  try {
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) parser.Feed(std::string_view(buf, n));
+  } catch (...) {
+    std::fclose(f);
+    throw;
+  }
   bool failed = std::ferror(f) != 0;
   int code = errno;
   std::fclose(f);
   if (failed)
     throw InputError("CANNOT READ FILE " + path + ": " +
                      UpperCase(std::error_code(code, std::generic_category()).message()));
-  return ParseCsv(text, path);
+  parser.Finish();
+}
+
+// The parser's records kept as the rows of `t`.
+CsvParser::Each KeepRows(CsvTable& t) {
+  return [&t](std::vector<std::string>& fields, int line) {
+    t.rows.push_back(std::move(fields));
+    t.lines.push_back(line);
+  };
+}
+
+}  // namespace
+
+CsvTable ParseCsv(std::string_view text, const std::string& file) {
+  CsvTable t;
+  t.file = file;
+  CsvParser parser(t.file, t, KeepRows(t));
+  parser.Feed(text);
+  parser.Finish();
+  return t;
+}
+
+CsvTable ReadCsv(const std::string& path) {
+  CsvTable t;
+  t.file = path;
+  CsvParser parser(t.file, t, KeepRows(t));
+  ReadInto(path, parser);
+  return t;
+}
+
+CsvTable ReadCsvEach(const std::string& path, const std::function<void(CsvTable& record)>& each) {
+  CsvTable t, one;
+  t.file = one.file = path;
+  one.rows.resize(1);
+  one.lines.resize(1);
+  CsvParser parser(t.file, t, [&](std::vector<std::string>& fields, int line) {
+    if (one.header.empty()) one.header = t.header;
+    one.rows[0] = std::move(fields);
+    one.lines[0] = line;
+    each(one);
+  });
+  ReadInto(path, parser);
+  return t;
 }
 
 long IntField(const CsvTable& t, std::size_t row, std::size_t column) {

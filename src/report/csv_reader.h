@@ -3,6 +3,7 @@
 // line ends), with the line of every record for messages.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,11 @@ CsvTable ParseCsv(std::string_view text, const std::string& file);
 
 // Reads and parses the file at `path`; an InputError when it cannot be read.
 CsvTable ReadCsv(const std::string& path);
+
+// Reads the file at `path` a piece at a time and hands each record after the header to
+// `each` as the one row of `record` (its header, file and line set), so that a file of
+// millions of records is never held whole. Returns the header as a table without rows.
+CsvTable ReadCsvEach(const std::string& path, const std::function<void(CsvTable& record)>& each);
 
 // A field as a number, with the row's line and the column's name in the message when it is
 // not one. The optional forms take an empty field for none.

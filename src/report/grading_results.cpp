@@ -126,63 +126,82 @@ void ReadItems(const CsvTable& t, GradingResults& g) {
     if (!found) throw InputError("FILE " + t.file + ": NO ROW \"" + label + "\" AFTER THE QUESTIONS");
 }
 
-std::vector<PairRow> ReadPairs(const CsvTable& t) {
-  const std::size_t check = t.column("check"), count = t.column("count"),
-                    threshold = t.column("threshold"), compared = t.column("questions compared");
+// The pairs, each row checked, the first kListedPairs kept and all counted: a class of
+// blank sheets can flag every one of its millions of pairs.
+void ReadPairs(const std::string& file, GradingResults& g) {
+  std::size_t check = 0, count = 0, threshold = 0, compared = 0;
   std::size_t record[2], student[2], name[2], code[2];
-  for (int i = 0; i < 2; ++i) {
-    std::string n = " " + std::to_string(i + 1);
-    record[i] = t.column("record" + n);
-    student[i] = t.column("student number" + n);
-    name[i] = t.column("name" + n);
-    code[i] = t.column("exam code" + n);
-  }
-  std::vector<PairRow> pairs;
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
-    const auto& f = t.rows[r];
+  bool columns = false;
+  auto find_columns = [&](const CsvTable& t) {
+    check = t.column("check");
+    count = t.column("count");
+    threshold = t.column("threshold");
+    compared = t.column("questions compared");
+    for (int i = 0; i < 2; ++i) {
+      std::string n = " " + std::to_string(i + 1);
+      record[i] = t.column("record" + n);
+      student[i] = t.column("student number" + n);
+      name[i] = t.column("name" + n);
+      code[i] = t.column("exam code" + n);
+    }
+    columns = true;
+  };
+  CsvTable header = ReadCsvEach(file, [&](CsvTable& t) {
+    if (!columns) find_columns(t);
+    const auto& f = t.rows[0];
     PairRow p;
     p.check = f[check];
-    if (p.check != "same marks" && p.check != "same wrong answers")
-      Fault(t, r, "\"" + p.check + "\" IS NOT A CHECK OF THE GRADING RUN");
+    if (p.check == "same marks")
+      ++g.pairs_on_marks;
+    else if (p.check == "same wrong answers")
+      ++g.pairs_on_wrong_answers;
+    else
+      Fault(t, 0, "\"" + p.check + "\" IS NOT A CHECK OF THE GRADING RUN");
     PairRow::Sheet* sheet[2] = {&p.first, &p.second};
     for (int i = 0; i < 2; ++i)
-      *sheet[i] = {IntField(t, r, record[i]), f[student[i]], f[name[i]], f[code[i]]};
-    p.count = Count(t, r, count);
-    p.threshold = Count(t, r, threshold);
-    p.compared = Count(t, r, compared);
-    pairs.push_back(std::move(p));
-  }
-  return pairs;
+      *sheet[i] = {IntField(t, 0, record[i]), f[student[i]], f[name[i]], f[code[i]]};
+    p.count = Count(t, 0, count);
+    p.threshold = Count(t, 0, threshold);
+    p.compared = Count(t, 0, compared);
+    if (g.pairs.size() < kListedPairs) g.pairs.push_back(std::move(p));
+  });
+  if (!columns) find_columns(header);  // no pair: the header must still be the pairs' header
 }
 
 // The response matrix must be of the same run: a row per graded sheet of the grade list, in
 // its order, and a column of answers per question of the item file.
-void CheckResponses(const CsvTable& t, const GradingResults& g, const std::string& sheets_file,
-                    const std::string& items_file) {
-  const std::size_t student = t.column("student number"), score = t.column("score");
-  std::size_t questions = 0;
-  while (questions < t.header.size() &&
-         std::find(t.header.begin(), t.header.end(), "answer " + std::to_string(questions + 1)) !=
-             t.header.end())
-    ++questions;
-  if (questions != g.items.size())
-    throw InputError("FILE " + t.file + ", LINE 1: " + Counted(questions, "QUESTION") +
-                     " WHERE " + items_file + " HAS " + std::to_string(g.items.size()) +
-                     ": THE FILES ARE NOT OF ONE GRADING RUN");
+void CheckResponses(const std::string& file, const GradingResults& g,
+                    const std::string& sheets_file, const std::string& items_file) {
   std::vector<const SheetRow*> graded;
   for (const SheetRow& s : g.sheets)
     if (s.score) graded.push_back(&s);
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+  std::size_t rows = 0, student = 0, score = 0;
+  auto check_header = [&](const CsvTable& t) {
+    student = t.column("student number");
+    score = t.column("score");
+    std::size_t questions = 0;
+    while (std::find(t.header.begin(), t.header.end(),
+                     "answer " + std::to_string(questions + 1)) != t.header.end())
+      ++questions;
+    if (questions != g.items.size())
+      throw InputError("FILE " + t.file + ", LINE 1: " + Counted(questions, "QUESTION") +
+                       " WHERE " + items_file + " HAS " + std::to_string(g.items.size()) +
+                       ": THE FILES ARE NOT OF ONE GRADING RUN");
+  };
+  CsvTable header = ReadCsvEach(file, [&](CsvTable& t) {
+    if (rows == 0) check_header(t);
+    const std::size_t r = rows++;
     if (r >= graded.size())
-      Fault(t, r, "MORE GRADED SHEETS THAN " + sheets_file + " HAS: THE FILES ARE NOT OF ONE GRADING RUN");
-    if (t.rows[r][student] != graded[r]->student || IntField(t, r, score) != *graded[r]->score)
-      Fault(t, r, "STUDENT " + t.rows[r][student] + " IS NOT GRADED SHEET " + std::to_string(r + 1) +
+      Fault(t, 0, "MORE GRADED SHEETS THAN " + sheets_file + " HAS: THE FILES ARE NOT OF ONE GRADING RUN");
+    if (t.rows[0][student] != graded[r]->student || IntField(t, 0, score) != *graded[r]->score)
+      Fault(t, 0, "STUDENT " + t.rows[0][student] + " IS NOT GRADED SHEET " + std::to_string(r + 1) +
                       " OF " + sheets_file + ": THE FILES ARE NOT OF ONE GRADING RUN");
-  }
-  if (t.rows.size() < graded.size())
-    throw InputError("FILE " + t.file + ": " + Counted(t.rows.size(), "GRADED SHEET") +
-                     " WHERE " + sheets_file + " HAS " +
-                     std::to_string(graded.size()) + ": THE FILES ARE NOT OF ONE GRADING RUN");
+  });
+  if (rows == 0) check_header(header);
+  if (rows < graded.size())
+    throw InputError("FILE " + file + ": " + Counted(rows, "GRADED SHEET") + " WHERE " +
+                     sheets_file + " HAS " + std::to_string(graded.size()) +
+                     ": THE FILES ARE NOT OF ONE GRADING RUN");
 }
 
 }  // namespace
@@ -197,8 +216,8 @@ GradingResults ReadGradingResults(const std::string& name) {
   g.name = name;
   g.sheets = ReadSheets(ReadCsv(SheetsFile(name)));
   ReadItems(ReadCsv(ItemsFile(name)), g);
-  CheckResponses(ReadCsv(ResponsesFile(name)), g, SheetsFile(name), ItemsFile(name));
-  g.pairs = ReadPairs(ReadCsv(PairsFile(name)));
+  CheckResponses(ResponsesFile(name), g, SheetsFile(name), ItemsFile(name));
+  ReadPairs(PairsFile(name), g);
   return g;
 }
 

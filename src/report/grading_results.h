@@ -51,8 +51,12 @@ struct GradingResults {
   std::optional<double> kr20, alpha;
   int alpha_questions = 0;
   long max_score = 0;
-  std::vector<PairRow> pairs;
+  std::vector<PairRow> pairs;  // the first kListedPairs pairs of the file
+  long pairs_on_marks = 0, pairs_on_wrong_answers = 0;  // all the file holds
 };
+
+// The most pairs the report lists; all are counted.
+inline constexpr std::size_t kListedPairs = 500;
 
 // The four files' names from the base name NAME: NAME.CSV, NAME-ITEMS.CSV, ...
 std::string SheetsFile(const std::string& name);

@@ -541,7 +541,7 @@ class Writer {
 
   void PairsSection() {
     Heading("5  Flagged pairs and sheets not graded");
-    if (g_.pairs.empty()) {
+    if (s_.flagged_pairs == 0) {
       Paragraph("No pair of sheets was flagged by either check: no two sheets agreed on more "
                 "marks, or on more wrong answers, than chance allows at 1 per cent over all "
                 "pairs.");
@@ -562,6 +562,11 @@ class Writer {
              {"Rec.", -5.5 * u}, {"Student", 12 * u}, {"Name", 15 * u}, {"Agreed", -6.5 * u},
              {"Needed", -6.5 * u}, {"Of", -5 * u}},
             rows);
+      if (s_.flagged_pairs > static_cast<long>(g_.pairs.size()))
+        Paragraph("The first " + Number(static_cast<long>(g_.pairs.size())) + " of the " +
+                      Number(s_.flagged_pairs) + " flagged pairs are listed; " +
+                      PairsFile(g_.name) + " holds them all.",
+                  kSmall);
     }
     y_ -= 8;
     std::vector<std::vector<std::string>> ungraded;

@@ -46,13 +46,9 @@ Summary Summarise(const GradingResults& g) {
                    : (static_cast<double>(sorted[mid - 1]) + static_cast<double>(sorted[mid])) / 2;
     s.negative = static_cast<int>(std::count_if(scores.begin(), scores.end(), [](long v) { return v < 0; }));
   }
-  for (const PairRow& p : g.pairs) {
-    ++s.flagged_pairs;
-    if (p.check == "same marks")
-      ++s.pairs_on_marks;
-    else
-      ++s.pairs_on_wrong_answers;
-  }
+  s.pairs_on_marks = g.pairs_on_marks;
+  s.pairs_on_wrong_answers = g.pairs_on_wrong_answers;
+  s.flagged_pairs = s.pairs_on_marks + s.pairs_on_wrong_answers;
   s.questions = static_cast<int>(g.items.size());
   s.questions_to_look_at =
       static_cast<int>(std::count_if(g.items.begin(), g.items.end(), ToLookAt));

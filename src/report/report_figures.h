@@ -20,7 +20,7 @@ struct Summary {
   std::optional<double> mean, sd, median;  // sd: sample deviation, none for one sheet
   std::optional<long> lowest, highest;
   int negative = 0;  // scores below 0 (right minus wrong)
-  int flagged_pairs = 0, pairs_on_marks = 0, pairs_on_wrong_answers = 0;
+  long flagged_pairs = 0, pairs_on_marks = 0, pairs_on_wrong_answers = 0;
   int questions = 0, questions_to_look_at = 0;
 };
 

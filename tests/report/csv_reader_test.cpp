@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "file_support.h"
+#include "scratch_dir.h"
+
 namespace mcexam::report {
 namespace {
 
@@ -28,6 +31,34 @@ TEST(CsvReader, RecordsAndTheirLines) {
   EXPECT_EQ(t.lines, (std::vector<int>{2, 3, 5, 6}));
   EXPECT_EQ(t.column("c"), 2u);
   EXPECT_EQ(ParseCsv("a\r\n", "T.CSV").rows.size(), 0u);
+}
+
+TEST(CsvReader, AFileReadInPiecesGivesTheSameRecords) {
+  // The file is read 65536 bytes at a time: a record's last field, with its line end, is
+  // put across the first boundary at every place, so that a CR LF, a doubled quote and a
+  // closing quote are each split in turn.
+  const std::size_t piece = 65536;
+  for (const std::string& across : {std::string("x\r\n"), std::string("\"a\"\"b\"\r\n"),
+                                    std::string("\"a,b\"\r\n")}) {
+    for (std::size_t split = 1; split < across.size(); ++split) {
+      const std::size_t at = piece - split;  // where `across` begins
+      std::string text = "f,g\r\n";
+      while (text.size() + 9 + 2 < at) text += "pad,pad\r\n";
+      text += std::string(at - text.size() - 1, 'p') + "," + across + "last,row";
+      mcexam::testing::ScratchDir dir;
+      mcexam::testing::WriteFile(dir / "T.CSV", text);
+      std::vector<std::vector<std::string>> rows;
+      std::vector<int> lines;
+      CsvTable header = ReadCsvEach((dir / "T.CSV").string(), [&](CsvTable& t) {
+        rows.push_back(t.rows[0]);
+        lines.push_back(t.lines[0]);
+      });
+      CsvTable whole = ParseCsv(text, "T.CSV");
+      EXPECT_EQ(header.header, whole.header);
+      EXPECT_EQ(rows, whole.rows) << "split " << split << " of " << across;
+      EXPECT_EQ(lines, whole.lines);
+    }
+  }
 }
 
 TEST(CsvReader, FaultsNameTheFileAndTheLine) {

@@ -43,6 +43,22 @@ TEST(GradingResults, TheRowsOfASmallRun) {
   EXPECT_TRUE(g.pairs.empty());
 }
 
+TEST(GradingResults, ManyPairsAreCountedAndTheFirstKept) {
+  ScratchDir dir;
+  auto run = SmallRun();
+  for (int i = 0; i < 600; ++i)
+    run["-PAIRS.CSV"] += std::string(i % 3 ? "same marks" : "same wrong answers") + ",1,101,A,21111," +
+                         std::to_string(i + 2) + ",102,B,31111,9,8,9\r\n";
+  WriteRun(dir.path(), "X", run);
+  GradingResults g = ReadGradingResults((dir / "X").string());
+  EXPECT_EQ(g.pairs_on_marks, 400);
+  EXPECT_EQ(g.pairs_on_wrong_answers, 200);
+  ASSERT_EQ(g.pairs.size(), kListedPairs);
+  EXPECT_EQ(g.pairs[0].check, "same wrong answers");
+  EXPECT_EQ(g.pairs[0].second.record, 2);
+  EXPECT_EQ(g.pairs[kListedPairs - 1].second.record, static_cast<long>(kListedPairs) + 1);
+}
+
 TEST(GradingResults, FaultsNameTheFileAndTheLine) {
   struct Case {
     std::string ending, text;  // the file replaced, its text ("" removes it)

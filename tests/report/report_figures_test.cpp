@@ -22,8 +22,8 @@ TEST(ReportFigures, SummaryOfAClass) {
   g.sheets.push_back(NotGraded("code not produced"));
   g.sheets.push_back(NotGraded("same code"));
   g.max_score = 10;
-  g.pairs = {PairRow{"same marks", {}, {}, 9, 8, 9}, PairRow{"same wrong answers", {}, {}, 7, 7, 8},
-             PairRow{"same marks", {}, {}, 9, 8, 9}};
+  g.pairs_on_marks = 2;
+  g.pairs_on_wrong_answers = 1;
   ItemRow ok, easy, negative;
   ok.verdict = "OK";
   easy.verdict = "TOO EASY?";

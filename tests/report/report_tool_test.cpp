@@ -317,6 +317,22 @@ TEST(ReportTool, NamesOfTheRunAndTheReport) {
   EXPECT_EQ(files, 6);
 }
 
+TEST(ReportTool, TheFirstPairsOfVeryMany) {
+  SKIP_WITHOUT_POPPLER();
+  ScratchDir dir;
+  auto run = testing::SmallRun();
+  for (int i = 0; i < 2000; ++i)
+    run["-PAIRS.CSV"] += "same marks,1,101,A,21111," + std::to_string(i + 2) + ",102,B,31111,2,2,2\r\n";
+  testing::WriteRun(dir.path(), "G", run);
+  Lines text = Report(dir);
+  EXPECT_TRUE(Has(text, "Flagged pairs 2000 2000 by identical marks, 0 by identical wrong answers "
+                        "(section 5)"));
+  EXPECT_TRUE(Has(text, "The first 500 of the 2000 flagged pairs are listed; G-PAIRS.CSV holds "
+                        "them all."));
+  EXPECT_TRUE(Has(text, "same marks 1 101 A 501 102 B 2 2 2"));
+  EXPECT_FALSE(Has(text, "same marks 1 101 A 502 102 B 2 2 2"));
+}
+
 TEST(ReportTool, CommandLinesThatAreNotACommand) {
   struct Case {
     std::vector<std::string> args;
