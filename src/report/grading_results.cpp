@@ -138,7 +138,8 @@ void ReadPairs(const std::string& file, GradingResults& g) {
     threshold = t.column("threshold");
     compared = t.column("questions compared");
     for (int i = 0; i < 2; ++i) {
-      std::string n = " " + std::to_string(i + 1);
+      std::string n(" ");
+      n += std::to_string(i + 1);
       record[i] = t.column("record" + n);
       student[i] = t.column("student number" + n);
       name[i] = t.column("name" + n);

@@ -330,7 +330,10 @@ class Writer {
       double px = chart.X(static_cast<double>(at.first) / 100), py = chart.Y(at.second);
       c_->Dot(px, py, 2.2);
       std::string label;
-      for (int q : questions) label += (label.empty() ? "" : ",") + std::to_string(q);
+      for (int q : questions) {
+        if (!label.empty()) label += ',';
+        label += std::to_string(q);
+      }
       PlaceLabel(label, px, py, area, taken);
     }
     y_ = area.y - 3 * kSmall - 8;

@@ -90,7 +90,10 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::strin
 bool WriteReplacing(const std::string& path, const std::string& data, std::string& error) {
   std::filesystem::path target(path);
   std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden(".");
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string tmpl = (dir / hidden).string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
     error = SystemError(errno);
