@@ -79,13 +79,18 @@ struct ProgramResult {
 };
 
 // Runs the mcexam binary in `dir` with the given arguments (after the program name),
-// feeding `keyboard` as its standard input.
+// feeding `keyboard` as its standard input. Its standard output goes to `screen_to` when
+// one is given (a device such as /dev/full), else it is captured. A run that has not ended
+// after `seconds` is killed (status -1), so a hang fails the test instead of stopping it.
 inline ProgramResult RunProgramIn(const std::filesystem::path& dir,
                                   const std::vector<std::string>& args,
-                                  const std::string& keyboard) {
-  std::filesystem::path in = dir / ".keyboard", out = dir / ".screen";
+                                  const std::string& keyboard,
+                                  const std::filesystem::path& screen_to = {},
+                                  unsigned seconds = 300) {
+  ScratchDir io;
+  std::filesystem::path in = io / "keyboard", out = screen_to.empty() ? io / "screen" : screen_to;
   WriteFile(in, keyboard);
-  WriteFile(out, "");
+  if (screen_to.empty()) WriteFile(out, "");
   std::vector<std::string> words{MCEXAM_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -100,14 +105,13 @@ inline ProgramResult RunProgramIn(const std::filesystem::path& dir,
     ::dup2(fd_in, 0);
     ::dup2(fd_out, 1);
     ::dup2(fd_out, 2);
+    ::alarm(seconds);  // kept across the exec
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int raw = 0;
   if (pid > 0 && ::waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  r.screen = ReadFile(out);
-  std::filesystem::remove(in);
-  std::filesystem::remove(out);
+  if (screen_to.empty()) r.screen = ReadFile(out);
   return r;
 }
 

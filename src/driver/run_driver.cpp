@@ -125,20 +125,27 @@ void RunDriver(Run& run) {
 
 int RunToExitStatus(Run& run, const std::function<void()>& job) {
   int status = exit_status::kOk;
+  bool orderly = true;
   try {
     job();
   } catch (const RunEnded& e) {
     status = e.status;
   } catch (const std::exception& e) {
-    // A fault of the program itself, never of its input: report it and stop cleanly.
+    // A fault of the program itself, never of its input: report it and stop cleanly. What
+    // the run was writing is not trusted, so the old files stand.
     status = exit_status::kInternalError;
+    orderly = false;
     try {
       run.rec.write_free(kScreen, " INTERNAL ERROR: ", e.what());
     } catch (...) {
     }
   }
   try {
-    run.rec.close_all();
+    if (orderly) {
+      run.rec.close_all();
+    } else {
+      run.rec.abandon_all();
+    }
   } catch (const RunEnded& e) {
     if (status == exit_status::kOk) status = e.status;
   }
@@ -147,7 +154,10 @@ int RunToExitStatus(Run& run, const std::function<void()>& job) {
 
 int RunProgram(Run& run) {
   return RunToExitStatus(run, [&run] {
-    if (!WriteProgramInfo(run)) RunDriver(run);
+    if (WriteProgramInfo(run)) return;
+    // One run per directory, before any file of the run is opened.
+    if (!run.rec.lock_directory()) run.rec.end_run(exit_status::kFailed);
+    RunDriver(run);
   });
 }
 

@@ -53,7 +53,7 @@ class SheetReader {
 
   bool ReadText(int I) {
     static const Layout& kText = layout("(3A4,A2,A9,A4,A2,1X,A5,3(5A2,1X),10A2,1X,5A2,1X,5A2,2A2)");
-    if (io_.read_items(unit::kAnswerSheets, kText, text_items_) == ReadStatus::End) return false;
+    if (io_.try_read_list(unit::kAnswerSheets, kText, text_items_) == ReadStatus::End) return false;
     Replace(section_code_.data(), 2, ' ', '0');
     Replace(section_code_.data(), 2, '?', '7');
     Replace(f_.id.data(), 9, ' ', '0');
@@ -84,7 +84,7 @@ class SheetReader {
     InItem items[] = {f_.id,  f_.n1,  f_.n2, f_.n3,
                       f_.n4,  number, code,  shorts(s_.ANS.column(I).slice(1, kAnswerPairs)),
                       f_.code};
-    ReadStatus st = io_.read_items(unit::kAnswerSheets, kScanner, items);
+    ReadStatus st = io_.try_read_list(unit::kAnswerSheets, kScanner, items);
     if (st == ReadStatus::End) return false;
     io_.check_read(unit::kAnswerSheets, st);
     // A pair holds two marks of one digit each: a negative number is no pair of marks.

@@ -41,10 +41,31 @@ Text<3> ThreeDigits(int v) {
   return t;
 }
 
-// Every record of the question bank, up to its end, as 80-column data cards.
-void CopyQuestionBank(Records& io) {
+// The delimiter that ends the in-stream bank: the first of these that begins no card of
+// the bank, so that no card of it ("/*" in a program's text, "//X EXEC ...") can end the
+// data or become a statement of the job. Empty when every one of them begins a card.
+Text<2> BankDelimiter(Records& io) {
+  static constexpr std::string_view kCandidates[] = {"@@", "$$", "##", "!!"};
+  bool used[std::size(kCandidates)] = {};
+  Text<80> card;
+  ReadStatus st;
+  while ((st = io.try_read(kBankUnit, "(A80)", card)) == ReadStatus::Ok) {
+    for (std::size_t k = 0; k < std::size(kCandidates); ++k)
+      if (card.view().starts_with(kCandidates[k])) used[k] = true;
+  }
+  io.check_read(kBankUnit, st == ReadStatus::End ? ReadStatus::Ok : st);
+  io.rewind(kBankUnit);
+  for (std::size_t k = 0; k < std::size(kCandidates); ++k)
+    if (!used[k]) return Text<2>(kCandidates[k]);
+  return Text<2>();
+}
+
+// Every record of the question bank, up to its end, as 80-column data cards, then the
+// delimiter on a card of its own.
+void CopyQuestionBank(Records& io, const Text<2>& delimiter) {
   Text<80> card;
   while (io.try_read(kBankUnit, "(A80)", card) == ReadStatus::Ok) io.write(kJobUnit, "(A80)", card);
+  io.write(kJobUnit, "(A)", delimiter);
 }
 
 }  // namespace
@@ -55,6 +76,14 @@ std::string JobFileName(const Text<40>& QFNAME) {
   std::string_view name = QFNAME.view();
   int end = IndexOf(name, " ");
   std::string_view base = end == 0 ? name : name.substr(0, static_cast<std::size_t>(end - 1));
+  // A bank in another directory: the job file goes beside it, named after the bank's own
+  // name (up to its first "." and at most 8 characters), whatever dots the directory has.
+  if (std::size_t slash = base.rfind('/'); slash != std::string_view::npos) {
+    std::string_view dir = base.substr(0, slash + 1);
+    std::string_view file = base.substr(slash + 1);
+    file = file.substr(0, std::min(file.find('.'), std::size_t{8}));
+    return std::string(dir) + std::string(file) + ".JOB";
+  }
   // The "." that ends the base; after a leading "..\" it is looked for behind the dots.
   int dot;
   if (int dots = IndexOf(base, ".."); dots != 0) {
@@ -143,6 +172,14 @@ void WriteMainframeJob(Run& run, Text<40>& QFNAME, std::int32_t& IX, std::int32_
   char JobClass = 'A';
   SetUpJobAccount(run, QFNAME, JobCardName, NQ, NEXAM, FormsCode, InstructorName, JobClass, JOBNAM);
 
+  // The bank travels as data: it is ended by a delimiter that begins none of its cards.
+  const Text<2> delimiter = BankDelimiter(io);
+  if (delimiter.blank()) {
+    io.write_free(kScreen, " EVERY DELIMITER @@ $$ ## !! BEGINS A CARD OF THE QUESTION FILE");
+    io.write_free(kScreen, " THE BANK CANNOT BE SENT AS DATA: CHANGE THE FIRST COLUMNS OF ONE");
+    io.end_run(exit_status::kFailed);
+  }
+
   // The job file takes unit 12 over from the listing, which is closed by this open.
   const std::string job = JobFileName(QFNAME);
   // The open fails too for a name that is a file open on another unit (a bank named
@@ -172,8 +209,8 @@ void WriteMainframeJob(Run& run, Text<40>& QFNAME, std::int32_t& IX, std::int32_
   }
   io.write(kJobUnit, "('/*ROUTE  PRINT N1R0')");
   io.write(kJobUnit, "('// EXEC FORTVE,LIBRARY=''KX.R7719268.S1.LIB'',PROGRAM=TALQOR')");
-  io.write(kJobUnit, "('//GO.FT03F001 DD *')");
-  CopyQuestionBank(io);
+  io.write(kJobUnit, "('//GO.FT03F001 DD DATA,DLM=',A)", delimiter);
+  CopyQuestionBank(io, delimiter);
 
   if (kind == JobKind::Grading) {
     io.write(kJobUnit, "('//GO.FT07F001 DD SYSOUT=H')");

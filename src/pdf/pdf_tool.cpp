@@ -3,6 +3,9 @@
 // PDF and writes it.
 #include "pdf/pdf_tool.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +16,7 @@
 
 #include "pdf/listing.h"
 #include "pdf/pdf_document.h"
+#include "records/file_safety.h"
 
 namespace mcexam::pdf {
 
@@ -76,42 +80,53 @@ std::string SystemError(int code) {
   return std::error_code(code, std::generic_category()).message();
 }
 
-bool ReadWhole(const std::string& path, std::string& data, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = SystemError(errno);
+// The longest record kept from a listing: wider than any listing the system prints, and a
+// bound on the memory a file without line ends can take.
+constexpr std::size_t kMaxRecord = 4096;
+
+// Reads the listing, each record cut to kMaxRecord characters. Only a regular file is read:
+// a FIFO would wait for ever and a device such as /dev/zero never ends.
+bool ReadListing(const std::string& path, std::string& data, std::string& error) {
+  FileKind kind;
+  int fd = OpenRegularForReading(path, kind);
+  if (fd < 0) {
+    error = kind == FileKind::Directory ? SystemError(EISDIR)
+            : kind == FileKind::Missing || kind == FileKind::Regular ? SystemError(errno)
+                                                                     : "Not a regular file";
     return false;
   }
   char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool failed = std::ferror(f) != 0;
+  std::size_t in_record = 0;  // characters of the current record kept so far
+  long n;
+  while ((n = ReadSome(fd, buf, sizeof buf)) > 0) {
+    std::string_view chunk(buf, static_cast<std::size_t>(n));
+    while (!chunk.empty()) {
+      std::size_t nl = chunk.find('\n');
+      std::string_view piece = chunk.substr(0, nl);
+      std::size_t room = kMaxRecord - std::min(kMaxRecord, in_record);
+      data.append(piece.substr(0, room));
+      in_record += piece.size();
+      if (nl == std::string_view::npos) break;
+      data += '\n';
+      in_record = 0;
+      chunk.remove_prefix(nl + 1);
+    }
+  }
   int code = errno;
-  std::fclose(f);
-  if (failed) error = SystemError(code);
-  return !failed;
+  ::close(fd);
+  if (n < 0) error = SystemError(code);
+  return n == 0;
 }
 
-// Writes the file; a file that could not be written whole is removed again (a device or a
-// pipe named as the output is left as it is).
+// Writes the PDF whole or not at all: it goes to a temporary file beside the output and
+// replaces the old PDF only when it is complete, so a full disk leaves the old one as it was.
 bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = SystemError(errno);
+  OutputFile f;
+  if (!f.begin(path) || !f.write(data) || !f.commit(false)) {
+    error = f.error();
     return false;
   }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  int code = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    error = SystemError(code);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-  }
-  return ok;
+  return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -126,8 +141,8 @@ std::string DefaultPdfName(const std::string& listing) { return listing + ".pdf"
 int RunPdfTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return 0;
+      out << kUsage << std::flush;
+      return out ? 0 : 1;
     }
   }
   Options o;
@@ -137,7 +152,7 @@ int RunPdfTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 1;
   }
   std::string file;
-  if (!ReadWhole(o.listing, file, error)) {
+  if (!ReadListing(o.listing, file, error)) {
     err << "mcexam-pdf: cannot read the listing " << o.listing << ": " << error << "\n";
     return 1;
   }
@@ -160,7 +175,8 @@ int RunPdfTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   out << "mcexam-pdf: " << o.output << ": " << layout.pages.size()
       << (layout.pages.size() == 1 ? " page, " : " pages, ")
       << (o.paper == Paper::kA4 ? "A4" : "letter")
-      << (geometry.landscape ? " landscape" : " portrait") << "\n";
+      << (geometry.landscape ? " landscape" : " portrait") << "\n"
+      << std::flush;
   return 0;
 }
 

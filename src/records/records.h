@@ -21,6 +21,7 @@
 
 #include "records/fixed_text.h"
 #include "records/one_based.h"
+#include "records/record_items.h"
 
 namespace mcexam {
 
@@ -42,180 +43,6 @@ enum class ReadStatus { Ok, End, Error };
 
 inline constexpr int kKeyboard = 5;
 inline constexpr int kScreen = 6;
-
-// ---------------------------------------------------------------------------------------
-// Items of a write statement. Scalars convert implicitly; arrays are passed with ints(),
-// shorts(), reals() or chars() so that each element is one item.
-
-struct IntsArg {
-  const std::int32_t* p;
-  int n;
-};
-struct ShortsArg {
-  const std::int16_t* p;
-  int n;
-};
-struct RealsArg {
-  const float* p;
-  int n;
-};
-struct CharsArg {
-  const char* p;
-  int n;
-};
-
-// Items of a read statement: references to the variables to fill.
-struct IntsRef {
-  std::int32_t* p;
-  int n;
-};
-struct ShortsRef {
-  std::int16_t* p;
-  int n;
-};
-struct CharsRef {
-  char* p;
-  int n;
-};
-// ints(), shorts(), reals() and chars() pass every element of an array (or a slice of a
-// table) as one item; on a mutable array they can also be read into.
-inline IntsRef ints(std::span<std::int32_t> s) { return {s.data(), static_cast<int>(s.size())}; }
-inline IntsArg ints(std::span<const std::int32_t> s) {
-  return {s.data(), static_cast<int>(s.size())};
-}
-// clang-format off
-template <class C>
-  requires std::convertible_to<C&, std::span<std::int32_t>>
-IntsRef ints(C& c) {
-  return ints(std::span<std::int32_t>(c));
-}
-template <class C>
-  requires std::convertible_to<const C&, std::span<const std::int32_t>>
-IntsArg ints(const C& c) {
-  return ints(std::span<const std::int32_t>(c));
-}
-
-inline ShortsRef shorts(std::span<std::int16_t> s) { return {s.data(), static_cast<int>(s.size())}; }
-inline ShortsArg shorts(std::span<const std::int16_t> s) {
-  return {s.data(), static_cast<int>(s.size())};
-}
-template <class C>
-  requires std::convertible_to<C&, std::span<std::int16_t>>
-ShortsRef shorts(C& c) {
-  return shorts(std::span<std::int16_t>(c));
-}
-template <class C>
-  requires std::convertible_to<const C&, std::span<const std::int16_t>>
-ShortsArg shorts(const C& c) {
-  return shorts(std::span<const std::int16_t>(c));
-}
-// clang-format on
-
-inline RealsArg reals(std::span<const float> s) { return {s.data(), static_cast<int>(s.size())}; }
-
-// Each character is one item (a CHARACTER*1 array).
-inline CharsArg chars(std::string_view s) { return {s.data(), static_cast<int>(s.size())}; }
-inline CharsArg chars(const char* s) { return chars(std::string_view(s)); }
-inline CharsArg chars(const std::string& s) { return chars(std::string_view(s)); }
-template <std::size_t N>
-CharsArg chars(const Text<N>& t) {
-  return {t.data(), static_cast<int>(N)};
-}
-inline CharsRef chars(std::span<char> s) { return {s.data(), static_cast<int>(s.size())}; }
-template <std::size_t N>
-CharsRef chars(Text<N>& t) {
-  return {t.data(), static_cast<int>(N)};
-}
-
-class OutItem {
- public:
-  enum class Kind : std::uint8_t { Int, Real, Double, Str, Char, Ints, Shorts, Reals, Chars };
-
-  // clang-format off
-  template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
-  OutItem(T v) : kind_(Kind::Int), i_(static_cast<std::int64_t>(v)) {}  // NOLINT
-  // clang-format on
-  OutItem(float v) : kind_(Kind::Real), r_(v) {}     // NOLINT
-  OutItem(double v) : kind_(Kind::Double), r_(v) {}  // NOLINT
-  OutItem(char c) : kind_(Kind::Char), ch_(c) {}     // NOLINT
-  OutItem(std::string_view s)
-      : kind_(Kind::Str), p_(s.data()), n_(static_cast<int>(s.size())) {}  // NOLINT
-  OutItem(const char* s) : OutItem(std::string_view(s)) {}                 // NOLINT
-  OutItem(const std::string& s) : OutItem(std::string_view(s)) {}          // NOLINT
-  template <std::size_t N>
-  OutItem(const Text<N>& t) : OutItem(t.view()) {}                 // NOLINT
-  OutItem(IntsArg a) : kind_(Kind::Ints), p_(a.p), n_(a.n) {}      // NOLINT
-  OutItem(ShortsArg a) : kind_(Kind::Shorts), p_(a.p), n_(a.n) {}  // NOLINT
-  OutItem(RealsArg a) : kind_(Kind::Reals), p_(a.p), n_(a.n) {}    // NOLINT
-  OutItem(CharsArg a) : kind_(Kind::Chars), p_(a.p), n_(a.n) {}    // NOLINT
-  OutItem(IntsRef a) : kind_(Kind::Ints), p_(a.p), n_(a.n) {}      // NOLINT
-  OutItem(ShortsRef a) : kind_(Kind::Shorts), p_(a.p), n_(a.n) {}  // NOLINT
-  OutItem(CharsRef a) : kind_(Kind::Chars), p_(a.p), n_(a.n) {}    // NOLINT
-
-  Kind kind() const { return kind_; }
-  // The number of items this stands for: every element of an array, else one.
-  int elements() const {
-    return kind_ == Kind::Ints || kind_ == Kind::Shorts || kind_ == Kind::Reals ||
-                   kind_ == Kind::Chars
-               ? n_
-               : 1;
-  }
-  std::int64_t int_value() const { return i_; }
-  double real_value() const { return r_; }
-  char char_value() const { return ch_; }
-  const void* ptr() const { return p_; }
-  int count() const { return n_; }
-
- private:
-  Kind kind_;
-  std::int64_t i_ = 0;
-  double r_ = 0;
-  char ch_ = ' ';
-  const void* p_ = nullptr;
-  int n_ = 0;
-};
-
-class InItem {
- public:
-  enum class Kind : std::uint8_t { Int32, Int16, Real, Str, Ints, Shorts, Chars, Texts };
-  InItem(std::int32_t& v) : kind_(Kind::Int32), p_(&v), n_(1) {}  // NOLINT
-  InItem(std::int16_t& v) : kind_(Kind::Int16), p_(&v), n_(1) {}  // NOLINT
-  InItem(float& v) : kind_(Kind::Real), p_(&v), n_(1) {}          // NOLINT
-  InItem(char& c) : kind_(Kind::Str), p_(&c), n_(1) {}            // NOLINT
-  template <std::size_t N>
-  InItem(Text<N>& t) : kind_(Kind::Str), p_(t.data()), n_(static_cast<int>(N)) {}  // NOLINT
-  InItem(IntsRef r) : kind_(Kind::Ints), p_(r.p), n_(r.n) {}                       // NOLINT
-  InItem(ShortsRef r) : kind_(Kind::Shorts), p_(r.p), n_(r.n) {}                   // NOLINT
-  InItem(CharsRef r) : kind_(Kind::Chars), p_(r.p), n_(r.n) {}                     // NOLINT
-  // An array of fixed-length texts, each element one item (a CHARACTER*N array).
-  template <std::size_t N, std::size_t K>
-  InItem(std::array<Text<N>, K>& a)  // NOLINT
-      : kind_(Kind::Texts),
-        p_(a.data()->data()),
-        n_(static_cast<int>(K)),
-        len_(static_cast<int>(N)) {
-    static_assert(sizeof(Text<N>) == N, "the texts of the array lie end to end");
-  }
-
-  Kind kind() const { return kind_; }
-  // The number of items this stands for: every element of an array, else one.
-  int elements() const {
-    return kind_ == Kind::Ints || kind_ == Kind::Shorts || kind_ == Kind::Chars ||
-                   kind_ == Kind::Texts
-               ? n_
-               : 1;
-  }
-  void* ptr() const { return p_; }
-  int count() const { return n_; }
-  int length() const { return len_; }  // of each text of a Texts item
-
- private:
-  Kind kind_;
-  void* p_;
-  int n_;
-  int len_ = 0;
-};
 
 // A parsed layout; obtained from layout() and kept for the life of the program.
 class Layout;
@@ -249,6 +76,8 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 // The process environment.
 EnvLookup ProcessEnvironment();
 
+class DirectoryLock;
+
 class Records {
  public:
   // Files named without a directory are looked up in `dir`; a unit used without being
@@ -264,10 +93,27 @@ class Records {
   // Unknown and Append need a file that can be written. A file already connected to
   // another unit is not connected again. With blank_zero, blanks inside numeric input
   // fields read as zeros. False on failure.
+  // A name that is a FIFO, a device or a directory is not opened for reading: the screen
+  // says so and the open fails, as for a missing file.
   bool open(int unit, std::string_view name, OpenStatus status, bool blank_zero);
+  // Closes `unit`. A file written from its beginning takes its name over now, whole; the
+  // records of a file opened for appending are added to it when the run ends (close_all).
   void close(int unit);
   void rewind(int unit);
+  // The end of the run: every file written is committed (the old file replaced by the new
+  // one, whole), then the records for appended files are added, each in one write. After a
+  // failed write nothing more is committed: see abandon_all.
   void close_all();
+  // The end of a run that failed: the files still being written are dropped and the old ones
+  // stand; nothing is appended.
+  void abandon_all();
+  // Files on these units are not synced to the disk when they are committed (the large
+  // listing and work files); all others are, before the run reports success.
+  void set_unsynced(std::initializer_list<int> units);
+  // One run per directory: takes the operating system's lock on the lock file in the
+  // directory of the run, before any file of the run is opened. When another run holds it,
+  // the screen says so and the result is false.
+  bool lock_directory();
   bool is_open(int unit) const;
   // Name of the file connected to `unit` (for messages), empty when none.
   std::string file_name(int unit) const;
@@ -355,6 +201,9 @@ class Records {
   // still ends the run with the standard message.
   void check_read(int unit, ReadStatus st);
 
+  // The lock file of a directory's runs.
+  static constexpr std::string_view kLockFile = "MCEXAM.LCK";
+
   // Ends the run with a record-layer message on the screen.
   [[noreturn]] void fail(std::string_view message);
   // The same for a fault in the record just read on `unit`: " WHAT ON UNIT n, FILE name,
@@ -369,6 +218,16 @@ class Records {
   // Number of records read from or written to `unit` since it was connected or rewound.
   int line_number(int unit) const;
 
+  // A statement whose items were gathered ahead into a list (one list reused for every
+  // record of a file, or one built in a loop): write() and try_read() on those items.
+  void write_list(int unit, const Layout& lay, std::span<const OutItem> items) {
+    write_items(unit, lay, items);
+  }
+  ReadStatus try_read_list(int unit, const Layout& lay, std::span<InItem> items) {
+    return read_items(unit, lay, items);
+  }
+
+ private:
   void write_items(int unit, const Layout& lay, std::span<const OutItem> items);
   void write_free_items(int unit, std::span<const OutItem> items);
   void write_items_each(std::span<const int> units, const Layout& lay,
@@ -376,19 +235,21 @@ class Records {
   ReadStatus read_items(int unit, const Layout& lay, std::span<InItem> items);
   ReadStatus read_free_items(int unit, std::span<InItem> items);
 
- private:
   struct Unit;
   static constexpr int kUnits = 100;  // unit numbers 0 to 99
   static constexpr bool valid_unit(int unit) { return unit >= 0 && unit < kUnits; }
   Unit& unit_for_io(int unit);
-  [[noreturn]] void cannot_write(const Unit& u);
+  [[noreturn]] void cannot_write(const Unit& u, std::string_view reason);
+  bool usable_for_writing(const std::filesystem::path& p);
+  void refuse_name(std::string_view name, std::string_view why);
+  void commit(Unit& u);
+  void open_for_reading(Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
   void end_buffered_record(Unit& u);
   bool next_record(Unit& u, std::string_view& record);
   bool next_keyboard(std::string_view& record);
   void flush(Unit& u);
-  void finish(Unit& u);
   std::string describe(int unit) const;
 
   std::istream& keyboard_;
@@ -404,6 +265,17 @@ class Records {
   int screen_lines_ = 0;
   bool keyboard_ended_ = false;
   std::string last_error_field_;
+  bool write_failed_ = false;  // a write failed: the run's files are not committed
+  std::array<bool, kUnits> unsynced_{};
+  struct PendingAppend {
+    int unit;
+    std::string name;
+    std::filesystem::path path;
+    std::string bytes;
+    bool durable;
+  };
+  std::vector<PendingAppend> appends_;  // in the order their units were closed
+  std::unique_ptr<DirectoryLock> lock_;
 };
 
 }  // namespace mcexam

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/file_safety.h"
 #include "records/records.h"
 
 namespace mcexam {
@@ -116,14 +117,16 @@ struct Records::Unit {
   std::filesystem::path path;
   bool blank_zero = false;
   enum class Mode { Idle, Reading, Writing } mode = Mode::Idle;
-  bool append = false;
-  std::FILE* in = nullptr;  // open while reading
+  bool append = false;      // opened for appending: the records are kept for one write
+  bool to_write = false;    // opened to be written (Unknown or Append): created if missing
+  bool durable = true;      // synced to the disk when committed
+  int in = -1;              // open while reading
   std::string ibuf;         // bytes read ahead of the records handed out
   std::size_t ipos = 0;     // start of the next record in ibuf
   bool in_end = false;      // end of the file (or a control-Z) has been met
   std::string record;       // the last record read
   std::uintmax_t rpos = 0;  // bytes of the file taken by the records read so far
-  std::FILE* out = nullptr;
+  OutputFile out;           // the replacement being written, or a device
   std::string obuf;
   int lines = 0;
 };

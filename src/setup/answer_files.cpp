@@ -13,7 +13,7 @@ namespace mcexam {
 
 AnswerFileItem SplitAnswerItem(const Text<40>& item) {
   AnswerFileItem a;
-  int dot = IndexOf(item.view(), ".");
+  int dot = BaseDot(item.view());
   if (dot == 0) {
     a.name = item;
     a.base = item;
@@ -109,7 +109,7 @@ bool FindAnswerFile(Records& io, Text<40>& item4, Text<40>& item9, Text<40>& ite
       return false;
     }
     io.write_free(kScreen, " TXT FILE ", item4, " IS EMPTY");
-    item4 = "student_answers_NOT_FOUND";
+    item4 = kNoAnswerFile;
   }
   return false;
 }

@@ -4,19 +4,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/fixed_text.h"
 #include "records/records.h"
 
 namespace mcexam {
 
+// What item 4 shows when no answer file was found; it names no file.
+inline constexpr std::string_view kNoAnswerFile = "student_answers_NOT_FOUND";
+
 // Menu item 4 taken apart: NAME.EXT:CC names the file NAME.EXT and the section code CC.
-// The file name ends at the first ":" after the first "."; without such a ":" the whole
-// item is the name and the code is blank.
+// The file name ends at the first ":" after the "." that ends its base (the first "." after
+// the last "/"); without such a ":" the whole item is the name and the code is blank.
 struct AnswerFileItem {
   Text<40> name;  // the file name
-  Text<40> base;  // the name up to its first "." (the whole name without one)
-  Text<3> ext;    // the three characters after the first ".", blank without one
+  Text<40> base;  // the name up to the "." of its base (the whole name without one)
+  Text<3> ext;    // the three characters after that ".", blank without one
   bool has_dot = false;
   std::string suffix;  // ":CC" as written after the name, kept when the name changes
   Text<2> code;        // the section code, blank when none is given

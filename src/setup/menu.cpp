@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/file_safety.h"
 #include "setup/answer_files.h"
 #include "setup/bank_check.h"
 #include "setup/pause.h"
@@ -52,10 +53,13 @@ struct Menu {
   bool spacing_taken = false;
 };
 
-// The name up to its first blank or its first ".".
+// The name up to its first blank or the "." that ends its base (the first "." after the
+// last "/", so that every file of the run lands in the directory of the name given).
 std::string BaseName(const Text<40>& name) {
   std::string_view v = name.view();
-  return std::string(v.substr(0, v.find_first_of(" .")));
+  v = v.substr(0, v.find(' '));
+  if (int dot = BaseDot(v); dot > 0) v = v.substr(0, static_cast<std::size_t>(dot - 1));
+  return std::string(v);
 }
 
 // What is wrong with an IX:IY value of item 9, if anything. The seeds are the first thing a
@@ -90,8 +94,12 @@ void StartUp(Run& run, Menu& m) {
     GetArgWord(run.args, 1, name, len);
   }
   std::string base = BaseName(name);
-  // No name, or one that gives no base name: ask (again).
-  while (base.empty()) {
+  // No name, or one that gives no base name or holds a control character (a NUL would cut
+  // the name of every file of the run short): ask (again).
+  for (;;) {
+    if (!base.empty() && IsPrintableName(base)) break;
+    if (!base.empty())
+      io.write_free(kScreen, " A FILE NAME CANNOT HOLD A CONTROL CHARACTER");
     io.write_free(kScreen, " ENTER THE MENU/QUESTION FILE NAME");
     io.read(kKeyboard, "(A)", name);
     base = BaseName(name);
@@ -127,8 +135,12 @@ void StartUp(Run& run, Menu& m) {
       if (more) run.tab.WT(i) = w;
     }
     // The reader's file was converted at that run's acceptance: propose the result.
-    if (int at = IndexOf(m.FND(4).view(), ".OIR"); at > 0)
-      m.FND(4) = std::string(m.FND(4)(1, at - 1)) + ".SAN";
+    // (".OIR" is looked for in the file's own name, not in its directory.)
+    std::string_view item4 = m.FND(4).view();
+    const std::size_t slash = item4.substr(0, item4.find(' ')).rfind('/');
+    if (std::size_t at = item4.find(".OIR", slash == std::string_view::npos ? 0 : slash + 1);
+        at != std::string_view::npos)
+      m.FND(4) = std::string(item4.substr(0, at)) + ".SAN";
     io.close(unit::kMenuFile);
   }
 }
@@ -162,6 +174,10 @@ void Prepare(Run& run, Menu& m) {
   run.rec.write(kScreen, "(' THE QUESTION FILE CONTAINS',I3,' QUESTIONS')", run.par.NQ);
   if (!m.read_back) ReadBack(run, m);
   if (run_type::kMenuGrading(m.FND(6).view())) {
+    // An earlier probe that found nothing left a placeholder, which names no file: the
+    // probes start again from the bank's own answer-file name, so that a file put beside
+    // the bank since then is found.
+    if (m.FND(4) == kNoAnswerFile) m.FND(4) = BaseName(m.FND(1)) + ".SAN";
     if (FindAnswerFile(run.rec, m.FND(4), m.FND(9), m.FND(10), run.par.NEXAM, run.tab.IALPHA,
                        m.NDBLSP, run.par.IANSF)) {
       m.nexam_taken = true;
@@ -218,7 +234,7 @@ Text<64> Display(Run& run, Menu& m, bool& ended) {
     pairs.emplace_back(i);
     pairs.emplace_back(run.tab.WT(i));
   }
-  io.write_items(kScreen, layout("(10(I3,F4.1))"), pairs);
+  io.write_list(kScreen, layout("(10(I3,F4.1))"), pairs);
   // A closed keyboard answers as an empty line does.
   return AskForChange(io, &ended);
 }

@@ -10,9 +10,16 @@
 
 namespace mcexam {
 
+int BaseDot(std::string_view name) {
+  name = name.substr(0, name.find(' '));
+  std::size_t slash = name.rfind('/');
+  std::size_t dot = name.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+  return dot == std::string_view::npos ? 0 : static_cast<int>(dot) + 1;
+}
+
 Text<64> NormalizeFileName(const Text<64>& FNAME) {
   // A name of 64 characters without "." or blank is all base.
-  int D = IndexOf(FNAME.view(), ".");
+  int D = BaseDot(FNAME.view());
   if (D == 0) D = 65;
   int B = IndexOf(FNAME.view(), " ");
   if (B == 0) B = 65;

@@ -14,7 +14,13 @@
 
 namespace mcexam {
 
-// The name MSOPEN opens for FNAME: the base (up to the first "." or blank), a "." and four
+// Where the base of a file name ends: the 1-based position of the first "." after the last
+// "/" (so that a dotted directory, /data/class.2026/P.QUE, stays part of the base), or 0
+// when the name has no such "." (a name without "/" has its first "." taken). Only the
+// part before the first blank is looked at.
+int BaseDot(std::string_view name);
+
+// The name MSOPEN opens for FNAME: the base (up to its "." or the first blank), a "." and four
 // characters from the first non-blank one after it. A name with nothing but blanks after
 // its base is the base unchanged.
 Text<64> NormalizeFileName(const Text<64>& FNAME);

@@ -16,6 +16,7 @@
 #include "tables/exam_tables.h"
 #include "tables/grading_tables.h"
 #include "tables/random_state.h"
+#include "tables/units.h"
 
 namespace mcexam {
 
@@ -35,7 +36,11 @@ struct RunParams {
 struct Run {
   Run(std::istream& keyboard, std::ostream& screen, std::filesystem::path dir = ".",
       EnvLookup env = ProcessEnvironment(), std::vector<std::string> args = {"mcexam"})
-      : rec(keyboard, screen, std::move(dir), std::move(env)), args(std::move(args)) {}
+      : rec(keyboard, screen, std::move(dir), std::move(env)), args(std::move(args)) {
+    // The listing, the work file and the message file can be large and are made again by a
+    // rerun: they are not synced to the disk, the files of parameters and grades are.
+    rec.set_unsynced({unit::kListing, unit::kWorkFile, unit::kMessages});
+  }
 
   Records rec;
   ExamTables tab;

@@ -366,7 +366,8 @@ TEST(ExitStatus, AFileThatCannotBeCompletedAtTheEndFailsTheRun) {
   // A record small enough to stay buffered until the files are closed.
   int status = RunToExitStatus(*t.run, [&] { t.run->rec.write(12, "(' NO OPTIONS')"); });
   EXPECT_EQ(status, exit_status::kRecordError);
-  EXPECT_EQ(Lines(t.screen.str()), std::vector<std::string>{" CANNOT WRITE FILE /dev/full ON UNIT 12"});
+  EXPECT_EQ(Lines(t.screen.str()), (std::vector<std::string>{" CANNOT WRITE FILE /dev/full ON UNIT 12",
+                                                              " No space left on device"}));
 }
 
 // The message file of an exam job is named by the environment: a full device, a directory.
@@ -374,18 +375,19 @@ TEST(ExitStatus, TheMessageFileOfAnExamJobCannotBeWritten) {
   testing::ScratchDir elsewhere;
   struct Case {
     std::string file;
-    std::string message;
+    std::vector<std::string> message;
   };
   for (const Case& c : std::vector<Case>{
-           {"/dev/full", " CANNOT WRITE FILE /dev/full ON UNIT 10"},
+           {"/dev/full", {" CANNOT WRITE FILE /dev/full ON UNIT 10", " No space left on device"}},
            {elsewhere.path().string(),
-            " CANNOT OPEN FILE " + elsewhere.path().string() + " FOR UNIT 10"}}) {
+            {" CANNOT OPEN FILE " + elsewhere.path().string() + " FOR UNIT 10"}}}) {
     DriverRun r("EXAM  NUM", 1);
     r.env["10"] = c.file;
     int status = RunToExitStatus(*r.run, [&] { RunJob(*r.run); });
     EXPECT_EQ(status, exit_status::kRecordError) << c.file;
-    EXPECT_EQ(Lines(r.screen.str()), std::vector<std::string>{c.message}) << c.file;
-    EXPECT_FALSE(r.out().empty()) << "the exams were printed before";
+    EXPECT_EQ(Lines(r.screen.str()), c.message) << c.file;
+    // The run failed: the exams it printed do not replace the listing, which stays as it was.
+    EXPECT_TRUE(r.out().empty()) << c.file;
   }
 }
 

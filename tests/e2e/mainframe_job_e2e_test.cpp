@@ -83,11 +83,12 @@ V Review(const std::string& access_id) {
       " ENTER (CARRIAGE RETURN <CR>) IF EVERYTHING IS OK"};
 }
 
-// The sample bank as in-stream data: every card in 80 columns.
+// The sample bank as in-stream data: every card in 80 columns, then the delimiter.
 V BankCards() {
   V cards;
   for (const std::string& line : Lines(testing::SourceFile("examples/PHYS1.QUE")))
     cards.push_back(Pad(line, 80));
+  cards.push_back("@@");
   return cards;
 }
 

@@ -52,7 +52,22 @@ TEST(ItemAnalysis, Verdicts) {
                                          {30, 0.25f, Verdict::Ok},
                                          {18, 0.25f, Verdict::TooHard},
                                          {15, 0.25f, Verdict::CheckAnswer},
-                                         {20, 0.5f, Verdict::Ok}}) {
+                                         {20, 0.5f, Verdict::Ok},
+                                         // On the edges: p = 0.85 is easy, p = 0.3 hard, a
+                                         // discrimination of 20 low, one at the threshold
+                                         // (8 at p = 0.85, 15 at p = 0.3) a key to check.
+                                         {20, 0.85f, Verdict::TooEasy},
+                                         {21, 0.85f, Verdict::Ok},
+                                         {20, 0.84f, Verdict::Ok},
+                                         {8, 0.85f, Verdict::CheckAnswer},
+                                         {9, 0.85f, Verdict::TooEasy},
+                                         {15, 0.3f, Verdict::CheckAnswer},
+                                         {16, 0.3f, Verdict::TooHard},
+                                         {20, 0.3f, Verdict::TooHard},
+                                         {21, 0.3f, Verdict::Ok},
+                                         {16, 0.31f, Verdict::Ok},
+                                         {20, 0.25f, Verdict::TooHard},
+                                         {21, 0.25f, Verdict::Ok}}) {
     EXPECT_EQ(JudgeQuestion(c.disc, c.p), c.v) << c.disc << " " << c.p;
   }
 }

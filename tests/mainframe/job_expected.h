@@ -21,9 +21,10 @@ inline std::vector<std::string> Instructions(const std::string& put) {
           " A FILE WITH CONFIRMATION THAT THE JOB HAS RUN"};
 }
 
-// The statements between the JOBPARM line and the in-stream question bank.
+// The statements between the JOBPARM line and the in-stream question bank, for a bank in
+// which no card begins with the delimiter @@.
 inline const std::vector<std::string> kProgram = {
     "/*ROUTE  PRINT N1R0", "// EXEC FORTVE,LIBRARY='KX.R7719268.S1.LIB',PROGRAM=TALQOR",
-    "//GO.FT03F001 DD *"};
+    "//GO.FT03F001 DD DATA,DLM=@@"};
 
 }  // namespace mcexam::testing

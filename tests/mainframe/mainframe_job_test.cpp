@@ -46,7 +46,10 @@ TEST(JobFileName, FromTheQuestionBankName) {
                          // so the name fits the 12 columns of "put".
                          {"PHYSICSBANK", "PHYSICSB.JOB"},
                          {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", "ABCDEFGH.JOB"},
-                         {"..\\NODOT", "..\\NODOT.JOB"}})
+                         {"..\\NODOT", "..\\NODOT.JOB"},
+                         // Beside a bank in another directory, whatever dots it has.
+                         {"/data/class.2026/P.QUE", "/data/class.2026/P.JOB"},
+                         {"../v1.2/LONGNAME12.QUE", "../v1.2/LONGNAME.JOB"}})
     EXPECT_EQ(JobFileName(Text<40>(c.bank)), c.job) << c.bank;
 }
 
@@ -155,8 +158,9 @@ const std::string kLongCard =
     "AA 2 (1) ONE (2) TWO (3) THREE (4) FOUR (5) FIVE" + std::string(30, ' ') + "XYZ";
 const std::string kBank =
     CrLf({"QQ WHAT IS TWO PLUS TWO?", "", kLongCard, "QQ    SECOND QUESTION"});
+// Its cards in the job, and the delimiter that ends them.
 const V kBankCards = {Pad("QQ WHAT IS TWO PLUS TWO?", 80), Pad("", 80), kLongCard.substr(0, 80),
-                      Pad("QQ    SECOND QUESTION", 80)};
+                      Pad("QQ    SECOND QUESTION", 80), "@@"};
 
 // A mainframe job run as the menu leaves it: bank open on unit 3, listing on unit 12.
 struct JobRun : TestRun {
@@ -274,13 +278,13 @@ TEST(WriteMainframeJob, GradingJobCarriesTheWeightsThatAreNotOne) {
   r.run->tab.WT(74) = 0.0f;
   EXPECT_EQ(r.call(), exit_status::kOk);
   V job = r.job();
-  ASSERT_EQ(job.size(), 19u);
+  ASSERT_EQ(job.size(), 20u);
   EXPECT_EQ(job[1], "/*JOBPARM TIME=099,LINES=15,CARDS=4000");
-  EXPECT_EQ(job[10], "//GO.FT08F001 DD *");
-  EXPECT_EQ(job[11], "          -7        2.500000");
-  EXPECT_EQ(job[12], "         -74        0.000000");
-  EXPECT_EQ(job[13], kPrintFiles[0]);
-  EXPECT_EQ(job[18], "GRADE NUM");
+  EXPECT_EQ(job[11], "//GO.FT08F001 DD *");
+  EXPECT_EQ(job[12], "          -7        2.500000");
+  EXPECT_EQ(job[13], "         -74        0.000000");
+  EXPECT_EQ(job[14], kPrintFiles[0]);
+  EXPECT_EQ(job[19], "GRADE NUM");
 }
 
 TEST(WriteMainframeJob, ProofJobHoldsOrPrintsItsThirdPrintFile) {
@@ -293,13 +297,13 @@ TEST(WriteMainframeJob, ProofJobHoldsOrPrintsItsThirdPrintFile) {
     EXPECT_EQ(r.call(), exit_status::kOk);
     EXPECT_EQ(r.JOBNAM.str(), c.jobnam);
     V job = r.job();
-    ASSERT_EQ(job.size(), 15u);
+    ASSERT_EQ(job.size(), 16u);
     EXPECT_EQ(job[1], "/*JOBPARM TIME=399,LINES=15,CARDS=4000");
-    EXPECT_EQ(job[9], kPrintFiles[0]);
-    EXPECT_EQ(job[11], "//GO.FT12F001 DD SYSOUT=" + c.sysout + ",DCB=(RECFM=UA,BLKSIZE=133)");
-    EXPECT_EQ(job[12], "//GO.SYSIN DD *");
-    EXPECT_EQ(job[13], "  19999   9999   1000     74      6      1      0      0");
-    EXPECT_EQ(job[14], "PROOF");
+    EXPECT_EQ(job[10], kPrintFiles[0]);
+    EXPECT_EQ(job[12], "//GO.FT12F001 DD SYSOUT=" + c.sysout + ",DCB=(RECFM=UA,BLKSIZE=133)");
+    EXPECT_EQ(job[13], "//GO.SYSIN DD *");
+    EXPECT_EQ(job[14], "  19999   9999   1000     74      6      1      0      0");
+    EXPECT_EQ(job[15], "PROOF");
     EXPECT_EQ(r.after_review()[0], " YOU HAVE MADE THE FILE PHYS1.JOB TO MAKE A PROOF");
   }
 }
@@ -323,11 +327,43 @@ TEST(WriteMainframeJob, JobFileNameFollowsTheBank) {
     Text<9> JOBNAM = "TOLEXANUM";
     EXPECT_THROW(WriteMainframeJob(*t.run, QFNAME, IX, IY, NDBLSP, NQ, NEXAM, JOBNAM), RunEnded);
     std::string job = JobFileName(QFNAME);
-    EXPECT_EQ(Lines(t.file(job)).size(), 15u) << bank;
+    EXPECT_EQ(Lines(t.file(job)).size(), 16u) << bank;
     V s = Lines(t.screen.str());
     EXPECT_EQ(s[11], " YOU HAVE MADE THE FILE " + job + " WHICH PRINTS EXAMS");
     EXPECT_EQ(s[16], " THEN put " + Pad(job, 12));
   }
+}
+
+// The bank is in-stream data that no card of it can end: a program's "/*" comment or a card
+// that reads like a job statement stay data, and the delimiter is one that begins no card.
+TEST(WriteMainframeJob, BankCardsNeverEndTheDataOrBecomeStatements) {
+  struct Case {
+    std::vector<std::string> cards;
+    std::string delimiter;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"QQ WHAT DOES THIS C PROGRAM PRINT?", "/* A COMMENT */", "//X EXEC PGM=IEFBR14"}, "@@"},
+           {{"QQ WHICH KEY?", "@@ IS PRINTED", "AA 1 (1) A (2) B (3) C (4) D (5) E"}, "$$"},
+           {{"@@", "$$", "##"}, "!!"}}) {
+    JobRun r("", "TOLEXANUM", 2, 1);
+    r.put("PHYS1.QUE", CrLf(c.cards));
+    r.run->rec.open(3, "PHYS1.QUE", OpenStatus::Old, false);
+    EXPECT_EQ(r.call(), exit_status::kOk);
+    V job = r.job();
+    V cards;
+    for (const std::string& card : c.cards) cards.push_back(Pad(card, 80));
+    cards.push_back(c.delimiter);
+    ASSERT_GE(job.size(), 5 + cards.size());
+    EXPECT_EQ(job[4], "//GO.FT03F001 DD DATA,DLM=" + c.delimiter);
+    EXPECT_EQ(V(job.begin() + 5, job.begin() + 5 + static_cast<long>(cards.size())), cards);
+  }
+  // Every delimiter begins a card: the job is not written.
+  JobRun all("", "TOLEXANUM", 2, 1);
+  all.put("PHYS1.QUE", CrLf({"@@", "$$", "##", "!! FOUR"}));
+  all.run->rec.open(3, "PHYS1.QUE", OpenStatus::Old, false);
+  EXPECT_EQ(all.call(), exit_status::kFailed);
+  EXPECT_EQ(all.shown().back(), " THE BANK CANNOT BE SENT AS DATA: CHANGE THE FIRST COLUMNS OF ONE");
+  EXPECT_FALSE(all.exists("PHYS1.JOB"));
 }
 
 TEST(WriteMainframeJob, AccessIdThatIsNoNameStopsInTUPCASE) {

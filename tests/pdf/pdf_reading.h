@@ -59,13 +59,15 @@ struct CommandResult {
 
 // Runs `argv` (the program by its full path) in `dir`, with the file `input` (or nothing)
 // as its standard input. With `file_size_limit` above 0 the program cannot make a file
-// larger than that: its writes beyond fail with EFBIG.
+// larger than that: its writes beyond fail with EFBIG. With `output` its standard output goes
+// there (a device such as /dev/full) instead of being captured.
 inline CommandResult RunCommand(const std::vector<std::string>& argv,
                                 const std::filesystem::path& dir = std::filesystem::current_path(),
                                 const std::filesystem::path& input = "/dev/null",
-                                rlim_t file_size_limit = 0) {
+                                rlim_t file_size_limit = 0,
+                                const std::filesystem::path& output = {}) {
   ScratchDir capture;
-  std::filesystem::path out = capture / "out", err = capture / "err";
+  std::filesystem::path out = output.empty() ? capture / "out" : output, err = capture / "err";
   std::vector<std::string> words = argv;
   std::vector<char*> args;
   for (auto& w : words) args.push_back(w.data());
@@ -74,7 +76,7 @@ inline CommandResult RunCommand(const std::vector<std::string>& argv,
   pid_t pid = ::fork();
   if (pid == 0) {
     int fd_in = ::open(input.c_str(), O_RDONLY);
-    int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);  // or a device
     int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd_in < 0 || fd_out < 0 || fd_err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
     ::dup2(fd_in, 0);
@@ -90,7 +92,7 @@ inline CommandResult RunCommand(const std::vector<std::string>& argv,
   }
   int raw = 0;
   if (pid > 0 && ::waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  r.out = ReadFile(out);
+  if (output.empty()) r.out = ReadFile(out);
   r.err = ReadFile(err);
   return r;
 }

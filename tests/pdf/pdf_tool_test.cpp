@@ -3,6 +3,7 @@
 #include "pdf/pdf_tool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -103,7 +104,10 @@ TEST(PdfTool, AListingThatCannotBeRead) {
   } cases[] = {
       {dir / "MISSING.OUT", "No such file or directory"},
       {dir / "A.OUT", "Is a directory"},
+      {dir / "F.OUT", "Not a regular file"},  // a FIFO: opening it to read would wait
+      {"/dev/zero", "Not a regular file"},    // a device that never ends
   };
+  ASSERT_EQ(::mkfifo((dir / "F.OUT").c_str(), 0600), 0);
   for (const Case& c : cases) {
     Outcome o = Tool({c.listing.string(), (dir / "out.pdf").string()});
     EXPECT_EQ(o.status, 1);
@@ -145,7 +149,7 @@ TEST(PdfTool, ThePdfNeverReplacesTheListing) {
 }
 
 // The program itself: the exit status reaches the shell, and a PDF cut short by a full
-// disk (here a file size limit) is reported and removed.
+// disk (here a file size limit) is reported and leaves the old PDF as it was.
 TEST(PdfProgram, ExitStatusAndAPdfCutShort) {
   ScratchDir dir;
   std::string big;
@@ -168,6 +172,21 @@ TEST(PdfProgram, ExitStatusAndAPdfCutShort) {
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.err, "mcexam-pdf: cannot write the PDF BIG.OUT.pdf: File too large\n");
   EXPECT_FALSE(fs::exists(dir / "BIG.OUT.pdf"));
+  WriteFile(dir / "BIG.OUT.pdf", "LAST WEEK'S PDF");
+  cut = testing::RunCommand({MCEXAM_PDF_BINARY, "BIG.OUT"}, dir.path(), "/dev/null", 20000);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(ReadFile(dir / "BIG.OUT.pdf"), "LAST WEEK'S PDF");
+  EXPECT_EQ(fs::directory_iterator(dir.path()) == fs::directory_iterator(), false);
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_TRUE(e.path().filename() == "BIG.OUT" || e.path().filename() == "BIG.OUT.pdf")
+        << "left behind: " << e.path();
+
+  // Usage that cannot be written is a failure.
+  if (fs::exists("/dev/full")) {
+    testing::CommandResult help =
+        testing::RunCommand({MCEXAM_PDF_BINARY, "--help"}, dir.path(), "/dev/null", 0, "/dev/full");
+    EXPECT_NE(help.status, 0);
+  }
 }
 
 }  // namespace

@@ -156,6 +156,31 @@ TEST(RunMenu, NameTypedAtThePrompt) {
   // A closed keyboard at the name prompt ends the run.
   MenuRun closed("", {"mcexam"});
   EXPECT_EQ(closed.menu(), exit_status::kRecordError);
+
+  // A name with a control character (a NUL would cut every file name of the run short) is
+  // refused, on the command line and at the prompt alike.
+  MenuRun nul(std::string("PHYS1\0X\nEXAM1\nS\n", 16), {"mcexam", "P\tQ.QUE"});
+  EXPECT_EQ(nul.menu(), exit_status::kOk);
+  EXPECT_EQ(nul.screen().at(0), " A FILE NAME CANNOT HOLD A CONTROL CHARACTER");
+  EXPECT_EQ(nul.screen().at(1), " ENTER THE MENU/QUESTION FILE NAME");
+  EXPECT_EQ(nul.screen().at(2), " A FILE NAME CANNOT HOLD A CONTROL CHARACTER");
+  EXPECT_EQ(nul.screen().at(4), " THE QUESTION FILE CONTAINS  0 QUESTIONS");
+  EXPECT_EQ(nul.item(1), "EXAM1.QUE");
+}
+
+TEST(RunMenu, ABankInADottedDirectoryKeepsEveryFileBesideIt) {
+  MenuRun m("\n", {"mcexam", "class.2026/P.QUE"});
+  std::filesystem::create_directory(m.dir / "class.2026");
+  m.put("class.2026/P.QUE", Bank(2));
+  EXPECT_EQ(m.menu(), -1);
+  EXPECT_EQ(m.item(1), "class.2026/P.QUE");
+  EXPECT_EQ(m.item(2), "class.2026/P.ANS");
+  EXPECT_EQ(m.item(3), "class.2026/P.OUT");
+  EXPECT_EQ(m.item(4), "class.2026/P.SAN");
+  EXPECT_EQ(m.item(5), "class.2026/P.GRA");
+  m.run->rec.close_all();
+  EXPECT_TRUE(m.exists("class.2026/P.MNU"));
+  EXPECT_FALSE(m.exists("class.MNU"));
 }
 
 TEST(RunMenu, ItemChangesTakeOneSeparator) {
@@ -611,6 +636,20 @@ TEST(RunMenu, GradingRunWithoutAnAnswerFile) {
   EXPECT_EQ(m.count(" CANNOT GRADE EXAMS"), 1);
   EXPECT_EQ(m.count(" OIR FILE IS EMPTY"), 1);  // nothing is probed for the NOT_FOUND name
   for (int unit : {4, 7, 11, 12, 13, 14}) EXPECT_FALSE(m.run->rec.is_open(unit));
+  EXPECT_EQ(m.file("PHYS1.MNU").substr(0, 60),
+            CrLf({"PHYS1.QUE", "PHYS1.ANS", "PHYS1.OUT", "student_answers_NOT_FOUND"}).substr(0, 60));
+
+  // The sheets are put beside the bank afterwards: the next grading run looks for them
+  // again instead of keeping the placeholder of the menu file.
+  MenuRun next("\n");
+  next.put("PHYS1.QUE", Bank(2));
+  next.put("PHYS1.MNU", m.file("PHYS1.MNU"));
+  next.put("PHYS1.TXT", CrLf({"A SHEET"}));
+  EXPECT_EQ(next.menu(), -1);
+  EXPECT_EQ(next.item(4), "PHYS1.TXT");
+  EXPECT_EQ(next.count(" UNABLE TO FIND STUDENT ANSWER FILEstudent_answers_NOT_FOUND"), 0);
+  EXPECT_TRUE(next.run->rec.is_open(4));
+  EXPECT_EQ(next.run->rec.file_name(4), "PHYS1.TXT");
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ TEST(NormalizeFileName, BaseDotAndFourCharacters) {
            {"NOEXT", "NOEXT"},          // nothing after the base: the base itself
            {"NOEXT.", "NOEXT"},
            {"", ""},
+           // In a path the base ends in the file's own name, whatever dots the directories have.
+           {"/data/class.2026/P.QUE", "/data/class.2026/P.QUE"},
+           {"../v1.2/P.QUEUE", "../v1.2/P.QUEU"},
+           {"old.d/NOEXT", "old.d/NOEXT"},
        }) {
     EXPECT_EQ(NormalizeFileName(Text<64>(c.given)), c.opened) << c.given;
   }
@@ -111,8 +115,8 @@ TEST(MSOPEN, UnknownCreatesAndAppendAddsAtTheEnd) {
   t.run->rec.write(14, "(A)", "NEW LINE");
   Text<64> work = "GTEMP.GRA";
   MSOPEN(t.run->rec, 13, work, OpenStatus::Unknown);
-  EXPECT_TRUE(t.exists("GTEMP.GRA"));
   EXPECT_EQ(t.file("PHYSICS.FIL"), CrLf({"OLD LINE", "NEW LINE"}));
+  EXPECT_TRUE(t.exists("GTEMP.GRA"));
   EXPECT_EQ(t.screen.str(), "");
 }
 
