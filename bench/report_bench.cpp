@@ -19,7 +19,9 @@
 #include "driver/run_driver.h"
 #include "exam/physics74_bank.h"
 #include "exam/question_bank.h"
+#include "grading/grade_exports.h"
 #include "grading/grading.h"
+#include "grading/response_exports.h"
 #include "grading/sheet_records.h"
 #include "report/grading_results.h"
 #include "report/report_document.h"
@@ -83,8 +85,14 @@ struct Class {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-  // The grading job as the driver runs it after the menu, every file of the job open.
+  // The grading job as the driver runs it after the menu, every file of the job open; the
+  // run is kept, its files closed.
   void Grade() {
+    run = OpenRun();
+    RunJob(*run);
+    run->rec.close_all();
+  }
+  std::unique_ptr<Run> OpenRun() {
     auto run = std::make_unique<Run>(keyboard, screen, dir);
     Records& io = run->rec;
     io.open(3, "P.QUE", OpenStatus::Old, true);
@@ -102,14 +110,14 @@ struct Class {
     p.NQ = kQuestions;
     p.IANSF = 4;
     p.JOBNAM = "GRADE NUM";
-    RunJob(*run);
-    run->rec.close_all();
+    return run;
   }
   std::string Base() const { return (dir / "P").string(); }
 
   std::filesystem::path dir;
   std::istringstream keyboard;
   std::ostringstream screen;
+  std::unique_ptr<Run> run;  // the last grading run
 };
 
 Class& Shared() {
@@ -166,6 +174,23 @@ void BM_ReportAgainstGradingJob(benchmark::State& state) {
   state.counters["ratio"] = report_s / grading_s;
 }
 BENCHMARK(BM_ReportAgainstGradingJob)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+
+// What the report's files cost the grading run: the four CSV files written again from the
+// graded class (their statistics included), and the item statistics alone.
+void BM_GradeExports(benchmark::State& state) {
+  Class& c = Shared();
+  Run& run = *c.run;
+  run.rec.open(7, "P.GRA", OpenStatus::Unknown, true);
+  for (auto _ : state) WriteGradeExports(run, kQuestions);
+  run.rec.close_all();
+}
+BENCHMARK(BM_GradeExports)->Unit(benchmark::kMillisecond);
+
+void BM_ItemStatistics(benchmark::State& state) {
+  Class& c = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(ItemStatisticsOf(*c.run, kQuestions));
+}
+BENCHMARK(BM_ItemStatistics)->Unit(benchmark::kMillisecond);
 
 // mcexam-report as a whole process, from its start to its exit.
 void BM_ReportProcess(benchmark::State& state) {

@@ -32,12 +32,13 @@ double SquaredDeviations(std::span<const double> x, double mean) {
   return sum <= kRounding * largest ? 0.0 : sum;
 }
 
-// The sheets' sums over the items `chosen`, leaving out item `without` (-1: none).
+// The sheets' sums over the items `chosen`, leaving out item `without` (-1: none), added
+// item by item in the order of `chosen`.
 std::vector<double> Sums(const ItemMatrix& m, std::span<const int> chosen, int without) {
   std::vector<double> sums(static_cast<std::size_t>(m.sheets), 0.0);
-  for (int s = 0; s < m.sheets; ++s)
-    for (int i : chosen)
-      if (i != without) sums[static_cast<std::size_t>(s)] += m.at(s, i);
+  for (int i : chosen)
+    if (i != without)
+      for (int s = 0; s < m.sheets; ++s) sums[static_cast<std::size_t>(s)] += m.at(s, i);
   return sums;
 }
 

@@ -10,9 +10,10 @@
 
 namespace mcexam {
 
-// The item scores of `sheets` sheets on `items` items, sheet by sheet: score[s * items + i]
-// is sheet s's score on item i (0-based), and carried[s * items + i] is 1 when the sheet's
-// version carried the item (its score is then 0).
+// The item scores of `sheets` sheets on `items` items, item by item: score[i * sheets + s]
+// is sheet s's score on item i (0-based), and carried[i * sheets + s] is 1 when the sheet's
+// version carried the item (its score is 0 when not). Each item's scores lie together, as
+// every statistic here runs down the items.
 struct ItemMatrix {
   int sheets = 0;
   int items = 0;
@@ -24,8 +25,8 @@ struct ItemMatrix {
 
  private:
   std::size_t Index(int s, int i) const {
-    return static_cast<std::size_t>(s) * static_cast<std::size_t>(items) +
-           static_cast<std::size_t>(i);
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(sheets) +
+           static_cast<std::size_t>(s);
   }
 };
 

@@ -23,23 +23,75 @@ std::vector<int> GradedSheets(const SheetTable& s) {
   return graded;
 }
 
-// An answer as the response matrix shows it: empty for a blank, the bank option, "?" for
-// any other mark read, "-" for a question the version did not carry.
-std::string ResponseText(std::int8_t a) {
-  if (a == kNotCarried) return "-";
-  if (a == 0) return "";
-  if (a >= 1 && a <= kOptions) return std::string(1, static_cast<char>('0' + a));
-  return "?";
-}
-
-// The shortest decimal that reads back as the same single-precision number ("1", "2.5",
-// "-0.25"); a zero of either sign as "0".
+// A record of the response matrix or the pair list, built in one string that is used again
+// for every row: a full class has some half a million fields, most of them a digit or two.
+// An item score as the shortest decimal that reads back as the same single-precision
+// number ("1", "2.5", "-0.25"); a zero of either sign as "0".
 std::string ItemScoreText(float v) {
   if (v == 0.0f) return "0";
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string();
+  return std::string(buf, ec == std::errc() ? end : buf);
 }
+
+// The texts of a question's item scores: grading gives a question its weight, 0 or a
+// quarter of its weight taken off, so the three are made once and any other value as met.
+struct ItemScoreTexts {
+  explicit ItemScoreTexts(float w)
+      : right(w), deducted(-(w * 0.25f)), right_text(ItemScoreText(w)),
+        deducted_text(ItemScoreText(deducted)) {}
+  std::string_view operator()(float v) {
+    if (v == 0.0f) return "0";
+    if (v == right) return right_text;
+    if (v == deducted) return deducted_text;
+    other = ItemScoreText(v);
+    return other;
+  }
+  float right, deducted;
+  std::string right_text, deducted_text, other;
+};
+
+class CsvLine {
+ public:
+  void clear() {
+    text_.clear();
+    fields_ = 0;
+  }
+  void text(std::string_view f) {
+    separate();
+    text_ += CsvField(f);
+  }
+  void number(long v) {
+    separate();
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    text_.append(buf, ec == std::errc() ? end : buf);
+  }
+  // An answer: empty for a blank, the bank option, "?" for any other mark read, "-" for a
+  // question the version did not carry.
+  void answer(std::int8_t a) {
+    separate();
+    if (a == kNotCarried)
+      text_ += '-';
+    else if (a >= 1 && a <= kOptions)
+      text_ += static_cast<char>('0' + a);
+    else if (a != 0)
+      text_ += '?';
+  }
+  // An item score (its text from ItemScoreText); empty when not carried.
+  void item_score(std::string_view text, bool carried) {
+    separate();
+    if (carried) text_ += text;
+  }
+  const std::string& str() const { return text_; }
+
+ private:
+  void separate() {
+    if (fields_++ > 0) text_ += ',';
+  }
+  std::string text_;
+  int fields_ = 0;
+};
 
 }  // namespace
 
@@ -50,10 +102,12 @@ ClassItemStatistics ItemStatisticsOf(const Run& run, int NQ) {
   std::vector<float> score(n * k);
   std::vector<std::uint8_t> carried(n * k);
   for (std::size_t s = 0; s < n; ++s) {
+    Span1<const float> scores = run.items.SCORE.column(graded[s]);
+    Span1<const std::int8_t> answers = run.items.RESPONSE.column(graded[s]);
     for (int q = 1; q <= NQ; ++q) {
-      std::size_t at = s * k + static_cast<std::size_t>(q - 1);
-      score[at] = run.items.SCORE(q, graded[s]);
-      carried[at] = run.items.RESPONSE(q, graded[s]) != kNotCarried;
+      std::size_t at = static_cast<std::size_t>(q - 1) * n + s;
+      score[at] = scores(q);
+      carried[at] = answers(q) != kNotCarried;
     }
   }
   ItemMatrix m{static_cast<int>(n), NQ, score, carried};
@@ -81,22 +135,30 @@ void WriteResponses(Run& run, int NQ) {
   for (int q = 1; q <= NQ; ++q) header.push_back("answer " + std::to_string(q));
   for (int q = 1; q <= NQ; ++q) header.push_back("item score " + std::to_string(q));
   io.write_record(unit::kResponsesCsv, CsvRow(header));
-  std::vector<std::string> row;
+  std::vector<ItemScoreTexts> texts;
+  texts.reserve(static_cast<std::size_t>(NQ));
+  for (int q = 1; q <= NQ; ++q) texts.emplace_back(run.tab.WT(q));
+  CsvLine row;
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
     if (s.STATUS(r) != SheetStatus::Graded) continue;
     int number = 0;
     int code = s.IXSR(r);
     ExamCode(number, code, -1);
-    row = {std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)),   std::to_string(s.ID(r)),
-           std::string(s.CNAME(r).trimmed()), std::to_string(s.IXSR(r)), std::to_string(number),
-           std::to_string(s.ISCORE(r))};
-    for (int q = 1; q <= NQ; ++q) row.push_back(ResponseText(run.items.RESPONSE(q, r)));
+    row.clear();
+    for (long v : {static_cast<long>(s.ISECC(r)), static_cast<long>(s.ISECN(r)),
+                   static_cast<long>(s.ID(r))})
+      row.number(v);
+    row.text(s.CNAME(r).trimmed());
+    for (long v : {static_cast<long>(s.IXSR(r)), static_cast<long>(number),
+                   static_cast<long>(s.ISCORE(r))})
+      row.number(v);
+    Span1<const std::int8_t> answers = run.items.RESPONSE.column(r);
+    Span1<const float> scores = run.items.SCORE.column(r);
+    for (int q = 1; q <= NQ; ++q) row.answer(answers(q));
     for (int q = 1; q <= NQ; ++q)
-      row.push_back(run.items.RESPONSE(q, r) == kNotCarried
-                        ? std::string()
-                        : ItemScoreText(run.items.SCORE(q, r)));
-    io.write_record(unit::kResponsesCsv, CsvRow(row));
+      row.item_score(texts[static_cast<std::size_t>(q - 1)](scores(q)), answers(q) != kNotCarried);
+    io.write_record(unit::kResponsesCsv, row.str());
   }
   io.close(unit::kResponsesCsv);
 }
@@ -109,19 +171,20 @@ void WritePairs(Run& run) {
                   CsvRow({"check", "record 1", "student number 1", "name 1", "exam code 1",
                           "record 2", "student number 2", "name 2", "exam code 2", "count",
                           "threshold", "questions compared"}));
+  CsvLine row;
   for (const ReportedPair& p : run.grade.PAIRS) {
-    std::vector<std::string> row = {p.check == PairCheck::SameMarks ? "same marks"
-                                                                    : "same wrong answers"};
+    row.clear();
+    row.text(p.check == PairCheck::SameMarks ? "same marks" : "same wrong answers");
     for (int r : {static_cast<int>(p.first), static_cast<int>(p.second)}) {
-      row.push_back(std::to_string(r));
-      row.push_back(std::to_string(s.ID(r)));
-      row.push_back(std::string(s.CNAME(r).trimmed()));
-      row.push_back(std::to_string(s.IXSR(r)));
+      row.number(r);
+      row.number(s.ID(r));
+      row.text(s.CNAME(r).trimmed());
+      row.number(s.IXSR(r));
     }
-    row.push_back(std::to_string(p.count));
-    row.push_back(std::to_string(p.threshold));
-    row.push_back(std::to_string(p.compared));
-    io.write_record(unit::kPairsCsv, CsvRow(row));
+    for (int v : {static_cast<int>(p.count), static_cast<int>(p.threshold),
+                  static_cast<int>(p.compared)})
+      row.number(v);
+    io.write_record(unit::kPairsCsv, row.str());
   }
   io.close(unit::kPairsCsv);
 }

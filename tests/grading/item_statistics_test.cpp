@@ -9,12 +9,14 @@
 namespace mcexam {
 namespace {
 
-// A matrix held by the test: rows of item scores, -1 for an item the sheet did not carry.
+// A matrix held by the test: a row of item scores per sheet, -1 for an item the sheet did
+// not carry; kept item by item, as the statistics take it.
 struct Class {
   explicit Class(const std::vector<std::vector<float>>& rows)
       : sheets(static_cast<int>(rows.size())), items(static_cast<int>(rows[0].size())) {
-    for (const auto& row : rows) {
-      for (float v : row) {
+    for (int i = 0; i < items; ++i) {
+      for (const auto& row : rows) {
+        float v = row[static_cast<std::size_t>(i)];
         score.push_back(v < 0 ? 0.0f : v);
         carried.push_back(v >= 0);
       }
@@ -66,7 +68,7 @@ double Kr20(const Class& c) {
   for (int i = 0; i < c.items; ++i) {
     double right = 0;
     for (int s = 0; s < c.sheets; ++s) {
-      double v = c.score[static_cast<std::size_t>(s * c.items + i)];
+      double v = c.score[static_cast<std::size_t>(i * c.sheets + s)];
       right += v;
       sums[static_cast<std::size_t>(s)] += v;
     }
