@@ -2,6 +2,8 @@
 // line is the one it begins on even when a quoted field before it held a line end.
 #include "report/csv_reader.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -9,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+
+#include "records/file_safety.h"
 
 namespace mcexam::report {
 
@@ -164,26 +168,31 @@ class CsvParser {
   bool in_record_ = false, have_header_ = false;
 };
 
-// Feeds the file at `path` to `parser` in pieces.
+// Feeds the file at `path` to `parser` in pieces. Only a regular file is read: a FIFO would
+// wait for ever and a device such as /dev/zero never ends.
 void ReadInto(const std::string& path, CsvParser& parser) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f)
+  FileKind kind;
+  int fd = OpenRegularForReading(path, kind);
+  if (fd < 0) {
+    int code = errno;
     throw InputError("CANNOT READ FILE " + path + ": " +
-                     UpperCase(std::error_code(errno, std::generic_category()).message()));
+                     (kind == FileKind::Directory ? std::string("IT IS A DIRECTORY")
+                      : kind == FileKind::Missing || kind == FileKind::Regular
+                          ? UpperCase(SystemReason(code))
+                          : std::string("IT IS NOT A REGULAR FILE")));
+  }
   char buf[1 << 16];
-  std::size_t n;
+  long n;
   try {
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) parser.Feed(std::string_view(buf, n));
+    while ((n = ReadSome(fd, buf, sizeof buf)) > 0)
+      parser.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
   } catch (...) {
-    std::fclose(f);
+    ::close(fd);
     throw;
   }
-  bool failed = std::ferror(f) != 0;
   int code = errno;
-  std::fclose(f);
-  if (failed)
-    throw InputError("CANNOT READ FILE " + path + ": " +
-                     UpperCase(std::error_code(code, std::generic_category()).message()));
+  ::close(fd);
+  if (n < 0) throw InputError("CANNOT READ FILE " + path + ": " + UpperCase(SystemReason(code)));
   parser.Finish();
 }
 

@@ -1,18 +1,11 @@
 // The command of mcexam-report: reads the four files of a grading run, draws the report
-// and writes it to a temporary file beside the output, renamed over it only when complete.
+// and writes it whole or not at all.
 #include "report/report_tool.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string_view>
-#include <system_error>
 
+#include "records/file_safety.h"
 #include "report/csv_reader.h"
 #include "report/grading_results.h"
 #include "report/report_document.h"
@@ -33,8 +26,7 @@ struct Options {
   Paper paper = Paper::kLetter;
 };
 
-std::string SystemError(int code) {
-  std::string s = std::error_code(code, std::generic_category()).message();
+std::string UpperCase(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
@@ -85,52 +77,15 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::strin
   return true;
 }
 
-// Writes `data` to a new temporary file in the directory of `path` and renames it over
-// `path`; the temporary file is removed again when anything fails.
-bool WriteReplacing(const std::string& path, const std::string& data, std::string& error) {
-  std::filesystem::path target(path);
-  std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-  std::string hidden(".");
-  hidden += target.filename().string();
-  hidden += ".XXXXXX";
-  std::string tmpl = (dir / hidden).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    error = SystemError(errno);
+// Writes the report whole or not at all: it goes to a temporary file beside the output and
+// replaces the old report only when it is complete, so a full disk leaves the old one.
+bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
+  OutputFile f;
+  if (!f.begin(path) || !f.write(data) || !f.commit(false)) {
+    error = UpperCase(f.error());
     return false;
   }
-  bool ok = true;
-  int code = 0;
-  for (std::size_t done = 0; ok && done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      code = n < 0 ? errno : EIO;
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  // The permissions a new file gets (mkstemp makes it readable by its owner alone).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (ok && ::fchmod(fd, 0666 & ~mask) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    code = errno;
-  }
-  if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) {
-    ok = false;
-    code = errno;
-  }
-  if (!ok) {
-    error = SystemError(code);
-    ::unlink(tmpl.c_str());
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -146,8 +101,8 @@ std::string DefaultReportName(const std::string& base) { return base + "-REPORT.
 int RunReportTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return 0;
+      out << kUsage << std::flush;
+      return out ? 0 : 1;
     }
   }
   Options o;
@@ -167,7 +122,7 @@ int RunReportTool(const std::vector<std::string>& args, std::ostream& out, std::
   results.name = std::filesystem::path(o.name).filename().string();
   std::string pdf;
   int pages = 0;
-  if (!RenderReport(results, o.paper, pdf, pages, error) || !WriteReplacing(o.output, pdf, error)) {
+  if (!RenderReport(results, o.paper, pdf, pages, error) || !WriteWhole(o.output, pdf, error)) {
     err << "mcexam-report: CANNOT WRITE THE REPORT " << o.output << ": " << error << "\n";
     return 1;
   }

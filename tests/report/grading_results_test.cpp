@@ -3,6 +3,9 @@
 #include "report/grading_results.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -41,6 +44,29 @@ TEST(GradingResults, TheRowsOfASmallRun) {
   EXPECT_EQ(g.alpha_questions, 2);
   EXPECT_EQ(g.max_score, 2);
   EXPECT_TRUE(g.pairs.empty());
+}
+
+TEST(GradingResults, OnlyRegularFilesAreRead) {
+  // A directory and a FIFO under the files' names: refused, without waiting for a writer.
+  ScratchDir dir;
+  auto run = SmallRun();
+  run.erase("-PAIRS.CSV");
+  run.erase("-RESPONSES.CSV");
+  WriteRun(dir.path(), "X", run);
+  ASSERT_EQ(::mkfifo((dir / "X-RESPONSES.CSV").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "X-PAIRS.CSV");
+  for (const auto& [name, why] : {std::pair<std::string, std::string>{"X-RESPONSES.CSV", "IT IS NOT A REGULAR FILE"},
+                                  {"X-PAIRS.CSV", "IT IS A DIRECTORY"}}) {
+    try {
+      ReadGradingResults((dir / "X").string());
+      ADD_FAILURE() << "read " << name;
+    } catch (const InputError& e) {
+      EXPECT_EQ(e.what(), "CANNOT READ FILE " + (dir / name).string() + ": " + why);
+    }
+    std::filesystem::remove(dir / name);
+    mcexam::testing::WriteFile(dir / name, SmallRun()["-" + name.substr(2)]);
+  }
+  EXPECT_NO_THROW(ReadGradingResults((dir / "X").string()));
 }
 
 TEST(GradingResults, ManyPairsAreCountedAndTheFirstKept) {
