@@ -480,7 +480,8 @@ class Writer {
     Paragraph("One line per question: its key, the per cent of the class that answered right, "
               "the discrimination, the point-biserial (the correlation of the question's item "
               "score with the rest of the score, over the sheets that carried it), Cronbach's "
-              "alpha without the question, the item table's verdict, and the share of the "
+              "alpha without the question (n/a for one that alpha leaves out, not being on "
+              "every version), the item table's verdict, and the share of the "
               "whole class and of the top 27 per cent that chose each answer (0 a blank, ? a "
               "multiple or unreadable mark; the key's bar is black). Questions judged TOO "
               "EASY?, TOO HARD? or CHECK ANSWER, or with a negative point-biserial, come first.",
