@@ -151,11 +151,11 @@ void Regenerate(Run& run) {
 // The reading pass and the grading pass up to the histogram: every sheet read, ordered and
 // listed, every version regenerated, every sheet scored, both score lists and the histogram.
 void ReadAndGrade(Run& run) {
-  RCDCHK(run, kSheets, kQuestions, 4);
+  RCDCHK(run.rec, run.tab, run.sheets, kSheets, kQuestions, 4);
   RanSet(run.rng, 19999, 9999);
-  GradeSheets(run, kSheets, kQuestions);
-  WriteScoreLists(run, kQuestions);
-  WriteHistogram(run, kQuestions);
+  GradeSheets(run.rec, run.rng, run.tab, run.ver, run.sheets, run.grade, kSheets, kQuestions);
+  WriteScoreLists(run.rec, run.tab, run.sheets, run.grade, kQuestions);
+  WriteHistogram(run.rec, run.sheets, run.grade, kQuestions);
   run.rec.close_all();
 }
 
@@ -203,12 +203,12 @@ BENCHMARK(BM_ReadAndGradeAgainstRegeneration)
 struct Graded {
   Graded() : read(Shared().OpenRun()), graded(Shared().OpenRun()) {
     LoadQuestionBank(*read, kQuestions);
-    RCDCHK(*read, kSheets, kQuestions, 4);
+    RCDCHK(read->rec, read->tab, read->sheets, kSheets, kQuestions, 4);
     LoadQuestionBank(*graded, kQuestions);
-    RCDCHK(*graded, kSheets, kQuestions, 4);
+    RCDCHK(graded->rec, graded->tab, graded->sheets, kSheets, kQuestions, 4);
     RanSet(graded->rng, 19999, 9999);
-    CheckMatchingMarks(*graded);
-    GradeSheets(*graded, kSheets, kQuestions);
+    CheckMatchingMarks(graded->rec, graded->tab, graded->sheets, graded->grade, [&] { return PairsOfOneSheet(graded->rec); });
+    GradeSheets(graded->rec, graded->rng, graded->tab, graded->ver, graded->sheets, graded->grade, kSheets, kQuestions);
   }
   std::unique_ptr<Run> read, graded;
 };
@@ -216,8 +216,8 @@ struct Graded {
 void BM_CollusionChecks(benchmark::State& state) {
   Graded g;
   for (auto _ : state) {
-    CheckMatchingMarks(*g.read);
-    CheckMatchingWrongAnswers(*g.graded, kQuestions);
+    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade, [&] { return PairsOfOneSheet(g.read->rec); });
+    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade, kQuestions);
   }
   state.counters["pairs"] = g.read->grade.NPAIR;
 }
@@ -225,13 +225,13 @@ BENCHMARK(BM_CollusionChecks)->Unit(benchmark::kMillisecond);
 
 void BM_CheckOnMarks(benchmark::State& state) {
   Graded g;
-  for (auto _ : state) CheckMatchingMarks(*g.read);
+  for (auto _ : state) CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade, [&] { return PairsOfOneSheet(g.read->rec); });
 }
 BENCHMARK(BM_CheckOnMarks)->Unit(benchmark::kMillisecond);
 
 void BM_CheckOnWrongAnswers(benchmark::State& state) {
   Graded g;
-  for (auto _ : state) CheckMatchingWrongAnswers(*g.graded, kQuestions);
+  for (auto _ : state) CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade, kQuestions);
 }
 BENCHMARK(BM_CheckOnWrongAnswers)->Unit(benchmark::kMillisecond);
 
@@ -272,8 +272,8 @@ void BM_CollusionChecksAgainstBareLoop(benchmark::State& state) {
   InTurn(
       state, [] {},
       [&] {
-        CheckMatchingMarks(*g.read);
-        CheckMatchingWrongAnswers(*g.graded, kQuestions);
+        CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade, [&] { return PairsOfOneSheet(g.read->rec); });
+        CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade, kQuestions);
       },
       [&] { benchmark::DoNotOptimize(BareEqualMarks(g)); }, "bare_ms");
 }

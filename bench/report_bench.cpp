@@ -181,14 +181,14 @@ void BM_GradeExports(benchmark::State& state) {
   Class& c = Shared();
   Run& run = *c.run;
   run.rec.open(7, "P.GRA", OpenStatus::Unknown, true);
-  for (auto _ : state) WriteGradeExports(run, kQuestions);
+  for (auto _ : state) WriteGradeExports(run.rec, run.tab, run.sheets, run.grade, kQuestions);
   run.rec.close_all();
 }
 BENCHMARK(BM_GradeExports)->Unit(benchmark::kMillisecond);
 
 void BM_ItemStatistics(benchmark::State& state) {
   Class& c = Shared();
-  for (auto _ : state) benchmark::DoNotOptimize(ItemStatisticsOf(*c.run, kQuestions));
+  for (auto _ : state) benchmark::DoNotOptimize(ItemStatisticsOf(c.run->tab, c.run->sheets, kQuestions));
 }
 BENCHMARK(BM_ItemStatistics)->Unit(benchmark::kMillisecond);
 

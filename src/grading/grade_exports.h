@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/run.h"
+#include "records/records.h"
+#include "tables/exam_tables.h"
+#include "tables/grading_tables.h"
 
 namespace mcexam {
 
@@ -27,6 +29,7 @@ void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix);
 // NAME.CSV and NAME-ITEMS.CSV beside the grade file NAME.GRA (unit 7): one row per sheet in
 // the order of the score list in name order, and one row per bank question with the last
 // rows for KR-20, alpha and the maximum score; then NAME-RESPONSES.CSV and NAME-PAIRS.CSV.
-void WriteGradeExports(Run& run, int NQ);
+void WriteGradeExports(Records& io, const ExamTables& t, const SheetTable& s, const GradeTables& g,
+                       int NQ);
 
 }  // namespace mcexam

@@ -9,7 +9,6 @@
 #include "grading/grade_exports.h"
 #include "grading/item_statistics.h"
 #include "tables/units.h"
-#include "versions/exam_codes.h"
 
 namespace mcexam {
 
@@ -69,7 +68,7 @@ class CsvLine {
   }
   // An answer: empty for a blank, the bank option, "?" for any other mark read, "-" for a
   // question the version did not carry.
-  void answer(std::int8_t a) {
+  void answer(int a) {
     separate();
     if (a == kNotCarried)
       text_ += '-';
@@ -95,15 +94,15 @@ class CsvLine {
 
 }  // namespace
 
-ClassItemStatistics ItemStatisticsOf(const Run& run, int NQ) {
-  const std::vector<int> graded = GradedSheets(run.sheets);
+ClassItemStatistics ItemStatisticsOf(const ExamTables& t, const SheetTable& sheets, int NQ) {
+  const std::vector<int> graded = GradedSheets(sheets);
   const std::size_t n = graded.size();
   const auto k = static_cast<std::size_t>(NQ);
   std::vector<float> score(n * k);
   std::vector<std::uint8_t> carried(n * k);
   for (std::size_t s = 0; s < n; ++s) {
-    Span1<const float> scores = run.items.SCORE.column(graded[s]);
-    Span1<const std::int8_t> answers = run.items.RESPONSE.column(graded[s]);
+    Span1<const float> scores = sheets.QSCORE.column(graded[s]);
+    Span1<const std::int16_t> answers = sheets.BANS.column(graded[s]);
     for (int q = 1; q <= NQ; ++q) {
       std::size_t at = static_cast<std::size_t>(q - 1) * n + s;
       score[at] = scores(q);
@@ -116,7 +115,7 @@ ClassItemStatistics ItemStatisticsOf(const Run& run, int NQ) {
   st.point_biserial = CorrectedItemTotal(m);
   std::vector<int> covered;
   for (int i : ItemsEveryoneCarried(m))
-    if (run.tab.RANS(i + 1) != 6) covered.push_back(i);
+    if (t.RANS(i + 1) != kKeyInvalid) covered.push_back(i);
   st.alpha_questions = static_cast<int>(covered.size());
   st.alpha = Alpha(AlphaPartsOf(m, covered));
   st.alpha_if_deleted.assign(k, std::nullopt);
@@ -126,9 +125,7 @@ ClassItemStatistics ItemStatisticsOf(const Run& run, int NQ) {
   return st;
 }
 
-void WriteResponses(Run& run, int NQ) {
-  Records& io = run.rec;
-  const SheetTable& s = run.sheets;
+void WriteResponses(Records& io, const ExamTables& t, const SheetTable& s, int NQ) {
   OpenBesideGradeFile(io, unit::kResponsesCsv, "-RESPONSES.CSV");
   std::vector<std::string> header = {"section code", "section number", "student number", "name",
                                      "exam code",    "exam number",    "score"};
@@ -137,24 +134,21 @@ void WriteResponses(Run& run, int NQ) {
   io.write_record(unit::kResponsesCsv, CsvRow(header));
   std::vector<ItemScoreTexts> texts;
   texts.reserve(static_cast<std::size_t>(NQ));
-  for (int q = 1; q <= NQ; ++q) texts.emplace_back(run.tab.WT(q));
+  for (int q = 1; q <= NQ; ++q) texts.emplace_back(t.WT(q));
   CsvLine row;
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
     if (s.STATUS(r) != SheetStatus::Graded) continue;
-    int number = 0;
-    int code = s.IXSR(r);
-    ExamCode(number, code, -1);
     row.clear();
     for (long v : {static_cast<long>(s.ISECC(r)), static_cast<long>(s.ISECN(r)),
                    static_cast<long>(s.ID(r))})
       row.number(v);
     row.text(s.CNAME(r).trimmed());
-    for (long v : {static_cast<long>(s.IXSR(r)), static_cast<long>(number),
+    for (long v : {static_cast<long>(s.IXSR(r)), static_cast<long>(s.XMN(r)),
                    static_cast<long>(s.ISCORE(r))})
       row.number(v);
-    Span1<const std::int8_t> answers = run.items.RESPONSE.column(r);
-    Span1<const float> scores = run.items.SCORE.column(r);
+    Span1<const std::int16_t> answers = s.BANS.column(r);
+    Span1<const float> scores = s.QSCORE.column(r);
     for (int q = 1; q <= NQ; ++q) row.answer(answers(q));
     for (int q = 1; q <= NQ; ++q)
       row.item_score(texts[static_cast<std::size_t>(q - 1)](scores(q)), answers(q) != kNotCarried);
@@ -163,16 +157,14 @@ void WriteResponses(Run& run, int NQ) {
   io.close(unit::kResponsesCsv);
 }
 
-void WritePairs(Run& run) {
-  Records& io = run.rec;
-  const SheetTable& s = run.sheets;
+void WritePairs(Records& io, const SheetTable& s, const GradeTables& g) {
   OpenBesideGradeFile(io, unit::kPairsCsv, "-PAIRS.CSV");
   io.write_record(unit::kPairsCsv,
                   CsvRow({"check", "record 1", "student number 1", "name 1", "exam code 1",
                           "record 2", "student number 2", "name 2", "exam code 2", "count",
                           "threshold", "questions compared"}));
   CsvLine row;
-  for (const ReportedPair& p : run.grade.PAIRS) {
+  for (const ReportedPair& p : g.PAIRS) {
     row.clear();
     row.text(p.check == PairCheck::SameMarks ? "same marks" : "same wrong answers");
     for (int r : {static_cast<int>(p.first), static_cast<int>(p.second)}) {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "tables/run.h"
+#include "records/records.h"
+#include "tables/exam_tables.h"
+#include "tables/grading_tables.h"
 
 namespace mcexam {
 
@@ -21,13 +23,13 @@ struct ClassItemStatistics {
 // The statistics of the item scores that grading recorded for the graded sheets. Alpha
 // covers the questions that every graded sheet carried, except invalid ones (key 6), which
 // count in no score.
-ClassItemStatistics ItemStatisticsOf(const Run& run, int NQ);
+ClassItemStatistics ItemStatisticsOf(const ExamTables& t, const SheetTable& s, int NQ);
 
 // NAME-RESPONSES.CSV: one row per graded sheet in the order of the score list in name
 // order, with its answers in bank option numbering and its item scores.
-void WriteResponses(Run& run, int NQ);
+void WriteResponses(Records& io, const ExamTables& t, const SheetTable& s, int NQ);
 
 // NAME-PAIRS.CSV: every pair either collusion check reported, in the order reported.
-void WritePairs(Run& run);
+void WritePairs(Records& io, const SheetTable& s, const GradeTables& g);
 
 }  // namespace mcexam

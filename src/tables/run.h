@@ -51,7 +51,6 @@ struct Run {
   ExamVersion ver;
   SheetTable sheets;  // the answer sheets of a grading run
   GradeTables grade;  // what grading counts over them
-  ItemScoreTable items;  // what grading counted per sheet and question (GradeSheet)
   std::vector<std::string> args;  // the command line, args[0] being the program's name
 };
 

@@ -65,7 +65,7 @@ TEST(CheckMatchingMarks, TwoSheetsReportedFromSixEqualMarks) {
     MarksCheck f;
     f.AddSheet("A", 21111, "1234512345");
     f.AddSheet("B", 31111, c.second);
-    CheckMatchingMarks(*f.run);
+    CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [] { return 1; });
     EXPECT_EQ(f.run->grade.NPAIR, 1);
     auto out = Lines(f.file("X.OUT"));
     if (c.reported) {
@@ -85,7 +85,7 @@ TEST(CheckMatchingMarks, BlankSheetsAgreeEverywhere) {
   f.AddSheet("A", 21111, "");
   f.AddSheet("B", 31111, "");
   f.AddSheet("C", 41111, "1234512345");
-  CheckMatchingMarks(*f.run);
+  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [&] { return PairsOfOneSheet(f.run->rec); });
   EXPECT_EQ(f.run->grade.NPAIR, 3);
   EXPECT_EQ(Lines(f.file("X.OUT")),
             std::vector<std::string>{" RECORDS   1 AND   2 HAVE 10 ANSWER SHEET MARKS THE SAME"});
@@ -93,7 +93,7 @@ TEST(CheckMatchingMarks, BlankSheetsAgreeEverywhere) {
 
 TEST(CheckMatchingMarks, NoSheets) {
   MarksCheck f;
-  CheckMatchingMarks(*f.run);
+  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [&] { return PairsOfOneSheet(f.run->rec); });
   EXPECT_EQ(f.run->grade.NPAIR, 0);
   EXPECT_EQ(Lines(f.file("X.OUT")),
             std::vector<std::string>{" NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS"});
@@ -115,7 +115,7 @@ TEST(CheckMatchingMarks, OneSheetAsksWhetherToGoOn) {
     MarksCheck f;
     f.keyboard.str(c.keyboard);
     f.AddSheet("A", 21111, "1234512345");
-    EXPECT_EQ(testing::EndStatus([&] { CheckMatchingMarks(*f.run); }), c.status) << c.keyboard;
+    EXPECT_EQ(testing::EndStatus([&] { CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [&] { return PairsOfOneSheet(f.run->rec); }); }), c.status) << c.keyboard;
     auto screen = Lines(f.screen.str());
     ASSERT_GE(screen.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 4), question);
@@ -133,15 +133,16 @@ struct WrongCheck : GradingFixture {
     // Keys 1 2 3 4 5 1 2 3 4 5 in bank order.
     for (int q = 1; q <= 10; ++q) run->tab.RANS(q) = (q - 1) % 5 + 1;
   }
-  // A graded sheet whose answers are already in bank order.
+  // A graded sheet with these answers in bank order.
   void Graded(const std::string& bank_answers) {
     int r = AddSheet("S", 21111, bank_answers);
+    SetBankAnswers(r, bank_answers);
     run->sheets.STATUS(r) = SheetStatus::Graded;
     run->sheets.ISCORE(r) = 0;
   }
   std::vector<std::string> check(int pairs) {
     run->grade.NPAIR = pairs;
-    CheckMatchingWrongAnswers(*run, 10);
+    CheckMatchingWrongAnswers(run->rec, run->tab, run->sheets, run->grade, 10);
     return Lines(file("X.OUT"));
   }
 };
@@ -214,10 +215,11 @@ TEST(CollusionChecks, SameReportsAsThePlainLoops) {
       }
       marks.push_back(m);
       int s = f.AddSheet("S", 21111, m);
+      f.SetBankAnswers(s, m);  // the same marks read and in bank order
       f.run->sheets.STATUS(s) = gen() % 5 ? SheetStatus::Graded : SheetStatus::NotProduced;
     }
-    CheckMatchingMarks(*f.run);
-    CheckMatchingWrongAnswers(*f.run, nq);
+    CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [] { return 1; });
+    CheckMatchingWrongAnswers(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, nq);
 
     std::vector<std::string> want;
     const int pairs = sheets * (sheets - 1) / 2;

@@ -103,16 +103,16 @@ struct Exports : GradingFixture {
         run->sheets.ISCORE(r) = kNotGraded;
         run->sheets.STATUS(r) = SheetStatus::NotProduced;
       } else {
-        GradeSheet(*run, r, NQ);
+        GradeSheet(run->tab, run->ver, run->sheets, run->grade, r, NQ);
       }
     }
     OrderSheets();
     // The score list in name order: ADAMS, BAKER, O"NEIL, SMITH.
     int order[] = {3, 4, 2, 1};
     for (int i = 1; i <= 4; ++i) run->sheets.LNME(i) = order[i - 1];
-    WriteScoreLists(*run, NQ);
-    AnalyseItems(*run, NQ, 0);
-    WriteGradeExports(*run, NQ);
+    WriteScoreLists(run->rec, run->tab, run->sheets, run->grade, NQ);
+    AnalyseItems(run->rec, run->tab, run->sheets, run->grade, NQ, 0);
+    WriteGradeExports(run->rec, run->tab, run->sheets, run->grade, NQ);
   }
 };
 
@@ -238,12 +238,12 @@ struct RightMinusWrong : GradingFixture {
     const char* marks[] = {"215", "119", "307", "334", "555"};
     for (int i = 0; i < 5; ++i) {
       int r = AddSheet(std::string(1, static_cast<char>('A' + i)), 21111, marks[i], 100 + i);
-      GradeSheet(*run, r, NQ);
+      GradeSheet(run->tab, run->ver, run->sheets, run->grade, r, NQ);
     }
     OrderSheets();
-    WriteScoreLists(*run, NQ);
-    AnalyseItems(*run, NQ, 0);
-    WriteGradeExports(*run, NQ);
+    WriteScoreLists(run->rec, run->tab, run->sheets, run->grade, NQ);
+    AnalyseItems(run->rec, run->tab, run->sheets, run->grade, NQ, 0);
+    WriteGradeExports(run->rec, run->tab, run->sheets, run->grade, NQ);
   }
 };
 
@@ -269,7 +269,7 @@ TEST(GradeExports, RightMinusWrongDeductionsAndQuestionsNotCarried) {
   for (int r = 1; r <= s.NSTUD; ++r) {
     float right = 0.0f, deducted = 0.0f;
     for (int q = 1; q <= e.NQ; ++q) {
-      float v = e.run->items.SCORE(q, r);
+      float v = e.run->sheets.QSCORE(q, r);
       if (v > 0) right += v;
       if (v < 0) deducted += -v;
     }
@@ -298,10 +298,10 @@ TEST(GradeExports, PairsAsTheChecksReportThem) {
   f.AddSheet("JONES", 31111, "22222211", 200);
   f.AddSheet("ADAMS", 41111, "12345123", 300);
   f.OrderSheets();
-  CheckMatchingMarks(*f.run);
-  for (int r = 1; r <= 3; ++r) GradeSheet(*f.run, r, f.NQ);
-  CheckMatchingWrongAnswers(*f.run, f.NQ);
-  WriteGradeExports(*f.run, f.NQ);
+  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [&] { return PairsOfOneSheet(f.run->rec); });
+  for (int r = 1; r <= 3; ++r) GradeSheet(f.run->tab, f.run->ver, f.run->sheets, f.run->grade, r, f.NQ);
+  CheckMatchingWrongAnswers(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, f.NQ);
+  WriteGradeExports(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, f.NQ);
   // Compared on the wrong answers: every question but question 2, answered right by both.
   const int threshold = CriticalMatchCount(7, 3, 1.0f / 6.0f, 1.0f);
   ASSERT_LE(threshold, 7);

@@ -16,10 +16,12 @@ using testing::Lines;
 
 struct Lists : GradingFixture {
   explicit Lists(int nq = 5) : GradingFixture(nq) {}
-  // A graded sheet (score given) or, with kNotGraded, one left ungraded.
+  // A graded sheet (score given, its answers in bank order) or, with kNotGraded, one left
+  // ungraded (its answers as read): the lists show each as grading left it.
   int Sheet(const std::string& name, int code, int score, int id = 0, int section = 0,
             const std::string& answers = "") {
-    int r = AddSheet(name, code, answers, id, section);
+    int r = AddSheet(name, code, score != kNotGraded ? "" : answers, id, section);
+    if (score != kNotGraded) SetBankAnswers(r, answers);
     run->sheets.ISCORE(r) = score;
     run->sheets.STATUS(r) = score != kNotGraded ? SheetStatus::Graded : SheetStatus::NotProduced;
     if (score != kNotGraded) ++run->grade.NGR;
@@ -27,7 +29,7 @@ struct Lists : GradingFixture {
   }
   std::vector<std::string> lists() {
     OrderSheets();
-    WriteScoreLists(*run, NQ);
+    WriteScoreLists(run->rec, run->tab, run->sheets, run->grade, NQ);
     return Lines(file("X.OUT"));
   }
 };
@@ -219,7 +221,7 @@ TEST(Histogram, EverySheetReadHasItsBin) {
   f.Sheet("D", 51111, 3);
   f.OrderSheets();
   f.run->grade.MAXSC = 4;
-  WriteHistogram(*f.run, 4);
+  WriteHistogram(f.run->rec, f.run->sheets, f.run->grade, 4);
   auto lines = Lines(f.file("X.ANS"));
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[2].substr(0, 15), "       2      1");
