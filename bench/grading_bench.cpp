@@ -207,8 +207,10 @@ struct Graded {
     LoadQuestionBank(*graded, kQuestions);
     RCDCHK(graded->rec, graded->tab, graded->sheets, kSheets, kQuestions, 4);
     RanSet(graded->rng, 19999, 9999);
-    CheckMatchingMarks(graded->rec, graded->tab, graded->sheets, graded->grade, [&] { return PairsOfOneSheet(graded->rec); });
-    GradeSheets(graded->rec, graded->rng, graded->tab, graded->ver, graded->sheets, graded->grade, kSheets, kQuestions);
+    CheckMatchingMarks(graded->rec, graded->tab, graded->sheets, graded->grade,
+                       [&] { return PairsOfOneSheet(graded->rec); });
+    GradeSheets(graded->rec, graded->rng, graded->tab, graded->ver, graded->sheets, graded->grade,
+                kSheets, kQuestions);
   }
   std::unique_ptr<Run> read, graded;
 };
@@ -216,8 +218,10 @@ struct Graded {
 void BM_CollusionChecks(benchmark::State& state) {
   Graded g;
   for (auto _ : state) {
-    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade, [&] { return PairsOfOneSheet(g.read->rec); });
-    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade, kQuestions);
+    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                       [&] { return PairsOfOneSheet(g.read->rec); });
+    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                              kQuestions);
   }
   state.counters["pairs"] = g.read->grade.NPAIR;
 }
@@ -225,13 +229,17 @@ BENCHMARK(BM_CollusionChecks)->Unit(benchmark::kMillisecond);
 
 void BM_CheckOnMarks(benchmark::State& state) {
   Graded g;
-  for (auto _ : state) CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade, [&] { return PairsOfOneSheet(g.read->rec); });
+  for (auto _ : state)
+    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                       [&] { return PairsOfOneSheet(g.read->rec); });
 }
 BENCHMARK(BM_CheckOnMarks)->Unit(benchmark::kMillisecond);
 
 void BM_CheckOnWrongAnswers(benchmark::State& state) {
   Graded g;
-  for (auto _ : state) CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade, kQuestions);
+  for (auto _ : state)
+    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                              kQuestions);
 }
 BENCHMARK(BM_CheckOnWrongAnswers)->Unit(benchmark::kMillisecond);
 
@@ -272,8 +280,10 @@ void BM_CollusionChecksAgainstBareLoop(benchmark::State& state) {
   InTurn(
       state, [] {},
       [&] {
-        CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade, [&] { return PairsOfOneSheet(g.read->rec); });
-        CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade, kQuestions);
+        CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                           [&] { return PairsOfOneSheet(g.read->rec); });
+        CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                                  kQuestions);
       },
       [&] { benchmark::DoNotOptimize(BareEqualMarks(g)); }, "bare_ms");
 }

@@ -188,7 +188,8 @@ BENCHMARK(BM_GradeExports)->Unit(benchmark::kMillisecond);
 
 void BM_ItemStatistics(benchmark::State& state) {
   Class& c = Shared();
-  for (auto _ : state) benchmark::DoNotOptimize(ItemStatisticsOf(c.run->tab, c.run->sheets, kQuestions));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ItemStatisticsOf(c.run->tab, c.run->sheets, kQuestions));
 }
 BENCHMARK(BM_ItemStatistics)->Unit(benchmark::kMillisecond);
 

@@ -31,8 +31,9 @@ const char* StatusWord(SheetStatus s) {
 
 void WriteGrades(Records& io, const SheetTable& s) {
   OpenBesideGradeFile(io, unit::kGradesCsv, ".CSV");
-  io.write_record(unit::kGradesCsv, CsvRow({"section code", "section number", "student number", "name",
-                                         "exam code", "exam number", "score", "status"}));
+  io.write_record(unit::kGradesCsv,
+                  CsvRow({"section code", "section number", "student number", "name", "exam code",
+                          "exam number", "score", "status"}));
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
     bool graded = s.STATUS(r) == SheetStatus::Graded;
@@ -63,9 +64,10 @@ void WriteItems(Records& io, const ExamTables& t, const SheetTable& s, const Gra
   io.write_record(unit::kItemsCsv, CsvRow(header));
   static constexpr const char* kVerdicts[] = {"", "OK", "TOO EASY?", "CHECK ANSWER", "TOO HARD?"};
   for (int q = 1; q <= NQ; ++q) {
-    std::vector<std::string> row = {std::to_string(q), std::to_string(t.RANS(q)),
-                                    t.DRANS(q) == kNoSecondAnswer ? std::string() : std::to_string(t.DRANS(q)),
-                                    CsvDecimal(t.WT(q), 2), std::to_string(g.NGRAQ(q))};
+    std::vector<std::string> row = {
+        std::to_string(q), std::to_string(t.RANS(q)),
+        t.DRANS(q) == kNoSecondAnswer ? std::string() : std::to_string(t.DRANS(q)),
+        CsvDecimal(t.WT(q), 2), std::to_string(g.NGRAQ(q))};
     for (int a = 1; a <= kAnswerCodes; ++a) row.push_back(std::to_string(g.QSTAT(a, q)));
     for (int a = 1; a <= kAnswerCodes; ++a) row.push_back(std::to_string(g.VSTAT(a, q)));
     bool judged = g.MSG(q) != Verdict::None;

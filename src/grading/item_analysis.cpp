@@ -23,7 +23,8 @@ constexpr std::array<std::string_view, 5> kVerdictText = {
 std::string_view VerdictText(Verdict v) { return kVerdictText[static_cast<std::size_t>(v)]; }
 
 // The sheets of ranks first..last counted into `carried` and `counts`.
-void CountGroup(const SheetTable& s, int NQ, int first, int last, Table<int, kMaxQuestions>& carried,
+void CountGroup(const SheetTable& s, int NQ, int first, int last,
+                Table<int, kMaxQuestions>& carried,
                 Table2<std::int16_t, kAnswerCodes, kMaxQuestions>& counts) {
   carried.fill(0);
   counts.fill(0);

@@ -137,7 +137,8 @@ TEST(ReadingPass, ScannerFieldsThatCannotBeRead) {
     Reading f(4);
     f.sheets("HEADER\n" + ScannerSheet("1", "FIRST", "1", "1", "1234", "21111") +
              ScannerSheet("2", "SECOND", "1", "1", c.answers, "31111"));
-    EXPECT_EQ(testing::EndStatus([&] { RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 4, 3); }), exit_status::kRecordError);
+    EXPECT_EQ(testing::EndStatus([&] { RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 4, 3); }),
+              exit_status::kRecordError);
     auto screen = Lines(f.screen.str());
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[2], "FIRST         ") << "the last sheet read is the one echoed";
@@ -167,7 +168,8 @@ TEST(ReadingPass, NoMoreThan3125Sheets) {
   std::string text;
   for (int i = 0; i < 3126; ++i) text += TextSheetRecord("S", "1", "", "", "21111", "") + "\n";
   f.sheets(text);
-  EXPECT_EQ(testing::EndStatus([&] { RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 3200, 10, kTextSheets); }),
+  EXPECT_EQ(testing::EndStatus(
+                [&] { RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 3200, 10, kTextSheets); }),
             exit_status::kFailed);
   auto screen = Lines(f.screen.str());
   ASSERT_EQ(screen.size(), 4u);
@@ -220,8 +222,9 @@ TEST(AnswerMarks, UnpackAndCount) {
   testing::TestRun t;
   t.run->rec.open(12, "C.OUT", OpenStatus::Unknown, false);
   CountBlankMulti(t.run->rec, 12, marks, 5);
-  EXPECT_EQ(Lines(t.file("C.OUT")), (std::vector<std::string>{std::string(91, ' ') + " 1 BLANK ANSWER(S)",
-                                                               std::string(111, ' ') + " 1 MULT ANSWER(S)"}));
+  EXPECT_EQ(Lines(t.file("C.OUT")),
+            (std::vector<std::string>{std::string(91, ' ') + " 1 BLANK ANSWER(S)",
+                                      std::string(111, ' ') + " 1 MULT ANSWER(S)"}));
 }
 
 }  // namespace

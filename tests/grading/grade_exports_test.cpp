@@ -198,8 +198,9 @@ TEST(GradeExports, ItemStatisticsAsInTheItemTable) {
   EXPECT_EQ(rows[7], covered);
   EXPECT_EQ(rows[8], top);
   // Without question 1: items 2 and 4, variances 0 and 25/12, sums 3.5, 1, 3.5 with
-  // variance 25/12: 2 (1 - 1) = 0 (a rounding below 0 is written without its sign). Without question 2 (constant): 2 (1 - 29/12 / 19/12).
-  // Without question 4: variances 1/3 and 0, sums 2, 2, 1 with variance 1/3: 0.
+  // variance 25/12: 2 (1 - 1) = 0 (a rounding below 0 is written without its sign). Without
+  // question 2 (constant): 2 (1 - 29/12 / 19/12). Without question 4: variances 1/3 and 0, sums 2,
+  // 2, 1 with variance 1/3: 0.
   EXPECT_EQ(rows[1][22], "0.0000");
   EXPECT_EQ(rows[2][22], "-1.0526");
   EXPECT_EQ(rows[3][22], "");
@@ -298,8 +299,10 @@ TEST(GradeExports, PairsAsTheChecksReportThem) {
   f.AddSheet("JONES", 31111, "22222211", 200);
   f.AddSheet("ADAMS", 41111, "12345123", 300);
   f.OrderSheets();
-  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [&] { return PairsOfOneSheet(f.run->rec); });
-  for (int r = 1; r <= 3; ++r) GradeSheet(f.run->tab, f.run->ver, f.run->sheets, f.run->grade, r, f.NQ);
+  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade,
+                     [&] { return PairsOfOneSheet(f.run->rec); });
+  for (int r = 1; r <= 3; ++r)
+    GradeSheet(f.run->tab, f.run->ver, f.run->sheets, f.run->grade, r, f.NQ);
   CheckMatchingWrongAnswers(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, f.NQ);
   WriteGradeExports(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, f.NQ);
   // Compared on the wrong answers: every question but question 2, answered right by both.

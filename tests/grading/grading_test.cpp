@@ -213,8 +213,9 @@ TEST(GradeSheet, AnswersAreKeptInBankOrderBesideTheMarksAsRead) {
   // carried.
   int score = s.score("21705");
   const SheetTable& t = s.run->sheets;
-  EXPECT_EQ((std::vector<int>{t.BANS(1, 1), t.BANS(2, 1), t.BANS(3, 1), t.BANS(4, 1), t.BANS(5, 1)}),
-            (std::vector<int>{5, 0, 2, kNotCarried, 7}));
+  EXPECT_EQ(
+      (std::vector<int>{t.BANS(1, 1), t.BANS(2, 1), t.BANS(3, 1), t.BANS(4, 1), t.BANS(5, 1)}),
+      (std::vector<int>{5, 0, 2, kNotCarried, 7}));
   EXPECT_EQ(score, 0);
   EXPECT_EQ(s.run->grade.NGRAQ(4), 0);
   // The marks as read stay as they were.

@@ -89,7 +89,8 @@ struct Class : GradingFixture {
     }
   }
   void Grade(const std::vector<std::string>& sheets) {
-    for (const std::string& answers : sheets) GradeSheet(run->tab, run->ver, run->sheets, run->grade, AddSheet("S", 21111, answers), NQ);
+    for (const std::string& answers : sheets)
+      GradeSheet(run->tab, run->ver, run->sheets, run->grade, AddSheet("S", 21111, answers), NQ);
     OrderSheets();
     WriteScoreLists(run->rec, run->tab, run->sheets, run->grade, NQ);
   }
@@ -133,7 +134,8 @@ TEST(ItemAnalysis, TheItemTableAndTheItemFile) {
   EXPECT_NEAR(g.RK20, 0.784615f, 1e-5f);
 
   auto out = Lines(c.file("X.OUT"));
-  auto at = std::find(out.begin(), out.end(), "1 THE RK20 INDEX FOR THIS TEST IS AN ACCEPTABLE 0.78");
+  auto at =
+      std::find(out.begin(), out.end(), "1 THE RK20 INDEX FOR THIS TEST IS AN ACCEPTABLE 0.78");
   ASSERT_NE(at, out.end());
   // The verdict, then the nine lines of the table header.
   ASSERT_GT(out.end() - at, 10);

@@ -210,7 +210,8 @@ TEST(PrintHistogram, LabelsFollowTheMaximumScore) {
   PrintHistogram(t.run->rec, 11, number, 40, 1, 40);
   auto lines = Lines(t.file("H.ANS"));
   ASSERT_EQ(lines.size(), 42u);
-  for (int i = 1; i <= 40; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i + 1)].substr(8, 7), FormatI(i, 7));
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(lines[static_cast<std::size_t>(i + 1)].substr(8, 7), FormatI(i, 7));
 }
 
 TEST(Histogram, EverySheetReadHasItsBin) {
