@@ -216,23 +216,6 @@ int GroupSize(int NGR) {
                        static_cast<double>(0.49f));
 }
 
-int DiscriminationThreshold(float p) {
-  // Each step rounded to single precision.
-  float hundred_p = 100.0f * p;
-  float below = 27.0f - hundred_p;
-  float raised = below + 73.0f;
-  float scaled = raised * 15.0f;
-  float h = scaled / 27.0f;
-  return std::clamp(TruncateToInt(h), 0, 15);
-}
-
-Verdict JudgeQuestion(int disc, float p) {
-  if (disc <= DiscriminationThreshold(p)) return Verdict::CheckAnswer;
-  if (p <= 0.3f && disc <= 20) return Verdict::TooHard;
-  if (disc <= 20 && p >= 0.85f) return Verdict::TooEasy;
-  return Verdict::Ok;
-}
-
 float ReliabilityIndex(float s, float sigma, int NQE, int NQ) {
   constexpr float kUndefined = std::numeric_limits<float>::infinity();
   if (sigma < 1.0e-7f) sigma = 1.0e-7f;

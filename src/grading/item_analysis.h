@@ -20,12 +20,6 @@ void RankSheets(Records& io, SheetTable& s, int NQ, int MAXSC);
 // Sheets in each of the top and bottom groups of NGR graded sheets.
 int GroupSize(int NGR);
 
-// The discrimination threshold h at the fraction right p: 15 at p = 0.73 falling to 0 at 1.
-int DiscriminationThreshold(float p);
-
-// The verdict on a question from its discrimination index and fraction right.
-Verdict JudgeQuestion(int disc, float p);
-
 // KR-20 from the running sum s of (1 - p) p w, the spread of the scores and the question
 // counts; infinite when it is undefined.
 float ReliabilityIndex(float s, float sigma, int NQE, int NQ);

@@ -42,13 +42,14 @@ PaperSize SizeOf(Paper p) {
 // directions, OK left white.
 Fill RegionFill(Verdict v) {
   switch (v) {
-    case Verdict::kCheckAnswer:
+    case Verdict::CheckAnswer:
       return {Rgb{0.96, 0.72, 0.72}, Hatch::kNone, false};
-    case Verdict::kTooHard:
+    case Verdict::TooHard:
       return {Rgb{1.0, 0.93, 0.70}, Hatch::kFalling, false};
-    case Verdict::kTooEasy:
+    case Verdict::TooEasy:
       return {Rgb{0.78, 0.87, 1.0}, Hatch::kRising, false};
-    case Verdict::kOk:
+    case Verdict::Ok:
+    case Verdict::None:
       break;
   }
   return {};
@@ -305,7 +306,7 @@ class Writer {
     Box area{left_ + 45, y_ - 10 - height, width_ - 55, height};
     Chart chart(*c_, area, x, y);
     for (const VerdictBox& b : VerdictBoxes(1000))
-      if (b.verdict != Verdict::kOk)
+      if (b.verdict != Verdict::Ok)
         chart.Region(100 * b.p0, 100 * b.p1, b.d0 - 0.5, b.d1 + 0.5, RegionFill(b.verdict));
     chart.Axes(kSmall, true);
     c_->Line(area.x, chart.Y(0), area.right(), chart.Y(0), 0.6, Grey(0.3));
@@ -370,7 +371,7 @@ class Writer {
   void Legend() {
     Room(kSmall * 2);
     double x = left_;
-    for (Verdict v : {Verdict::kCheckAnswer, Verdict::kTooHard, Verdict::kTooEasy, Verdict::kOk}) {
+    for (Verdict v : {Verdict::CheckAnswer, Verdict::TooHard, Verdict::TooEasy, Verdict::Ok}) {
       Fill f = RegionFill(v);
       f.frame = true;
       c_->Rect({x, y_ - kSmall - 1.5, 18, kSmall + 2}, f);

@@ -1,5 +1,4 @@
-// The verdict rule, step by step in single precision as the item table applies it, and
-// its regions for the item map.
+// The verdict rule's texts and its regions for the item map.
 #include "report/verdict_rule.h"
 
 #include <algorithm>
@@ -8,32 +7,17 @@ namespace mcexam::report {
 
 std::string VerdictText(Verdict v) {
   switch (v) {
-    case Verdict::kTooEasy:
+    case Verdict::TooEasy:
       return "TOO EASY?";
-    case Verdict::kTooHard:
+    case Verdict::TooHard:
       return "TOO HARD?";
-    case Verdict::kCheckAnswer:
+    case Verdict::CheckAnswer:
       return "CHECK ANSWER";
-    case Verdict::kOk:
+    case Verdict::Ok:
+    case Verdict::None:
       break;
   }
   return "OK";
-}
-
-int DiscriminationThreshold(float p) {
-  float hundred_p = 100.0f * p;
-  float below = 27.0f - hundred_p;
-  float raised = below + 73.0f;
-  float scaled = raised * 15.0f;
-  float h = scaled / 27.0f;
-  return std::clamp(static_cast<int>(h), 0, 15);
-}
-
-Verdict Judge(int discrimination, float p) {
-  if (discrimination <= DiscriminationThreshold(p)) return Verdict::kCheckAnswer;
-  if (p <= 0.3f && discrimination <= 20) return Verdict::kTooHard;
-  if (discrimination <= 20 && p >= 0.85f) return Verdict::kTooEasy;
-  return Verdict::kOk;
 }
 
 std::vector<VerdictBox> VerdictBoxes(int columns, int lowest, int highest) {
@@ -41,7 +25,7 @@ std::vector<VerdictBox> VerdictBoxes(int columns, int lowest, int highest) {
   auto runs_at = [&](float p) {
     std::vector<VerdictBox> runs;
     for (int d = lowest; d <= highest; ++d) {
-      Verdict v = Judge(d, p);
+      Verdict v = JudgeQuestion(d, p);
       if (runs.empty() || runs.back().verdict != v)
         runs.push_back({v, 0, 0, d, d});
       else

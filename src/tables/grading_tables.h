@@ -8,6 +8,7 @@
 #include "records/fixed_text.h"
 #include "records/one_based.h"
 #include "tables/exam_tables.h"
+#include "tables/item_verdicts.h"
 
 namespace mcexam {
 
@@ -68,9 +69,6 @@ struct SheetTable {
                                                           // first, ungraded last (ranking)
   Table<int, kMaxSheets> LRANK;                           // record numbers by rank (ranking)
 };
-
-// The verdicts of the item analysis.
-enum class Verdict : int { None = 0, Ok = 1, TooEasy = 2, CheckAnswer = 3, TooHard = 4 };
 
 // The collusion check that reported a pair.
 enum class PairCheck : std::uint8_t {
