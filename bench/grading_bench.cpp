@@ -59,11 +59,11 @@ void Regenerate(Run& run) {
 // The reading pass and the grading pass up to the histogram: every sheet read, ordered and
 // listed, every version regenerated, every sheet scored, both score lists and the histogram.
 void ReadAndGrade(Run& run) {
-  RCDCHK(run, kSheets, kQuestions, 4);
+  RCDCHK(run.rec, run.tab, run.sheets, kSheets, kQuestions, 4);
   RanSet(run.rng, 19999, 9999);
-  GradeSheets(run, kSheets, kQuestions);
-  WriteScoreLists(run, kQuestions);
-  WriteHistogram(run, kQuestions);
+  GradeSheets(run.rec, run.rng, run.tab, run.ver, run.sheets, run.grade, kSheets, kQuestions);
+  WriteScoreLists(run.rec, run.tab, run.sheets, run.grade, kQuestions);
+  WriteHistogram(run.rec, run.sheets, run.grade, kQuestions);
   run.rec.close_all();
 }
 
@@ -109,8 +109,10 @@ BENCHMARK(BM_ReadAndGradeAgainstRegeneration)
 void BM_CollusionChecks(benchmark::State& state) {
   Graded g;
   for (auto _ : state) {
-    CheckMatchingMarks(*g.read);
-    CheckMatchingWrongAnswers(*g.graded, kQuestions);
+    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                       [&] { return PairsOfOneSheet(g.read->rec); });
+    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                              kQuestions);
   }
   state.counters["pairs"] = g.read->grade.NPAIR;
 }
@@ -118,13 +120,17 @@ BENCHMARK(BM_CollusionChecks)->Unit(benchmark::kMillisecond);
 
 void BM_CheckOnMarks(benchmark::State& state) {
   Graded g;
-  for (auto _ : state) CheckMatchingMarks(*g.read);
+  for (auto _ : state)
+    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                       [&] { return PairsOfOneSheet(g.read->rec); });
 }
 BENCHMARK(BM_CheckOnMarks)->Unit(benchmark::kMillisecond);
 
 void BM_CheckOnWrongAnswers(benchmark::State& state) {
   Graded g;
-  for (auto _ : state) CheckMatchingWrongAnswers(*g.graded, kQuestions);
+  for (auto _ : state)
+    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                              kQuestions);
 }
 BENCHMARK(BM_CheckOnWrongAnswers)->Unit(benchmark::kMillisecond);
 
@@ -165,8 +171,10 @@ void BM_CollusionChecksAgainstBareLoop(benchmark::State& state) {
   InTurn(
       state, [] {},
       [&] {
-        CheckMatchingMarks(*g.read);
-        CheckMatchingWrongAnswers(*g.graded, kQuestions);
+        CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                           [&] { return PairsOfOneSheet(g.read->rec); });
+        CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                                  kQuestions);
       },
       [&] { benchmark::DoNotOptimize(BareEqualMarks(g)); }, "bare_ms");
 }

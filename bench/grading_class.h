@@ -115,12 +115,14 @@ inline Class& Shared() {
 struct Graded {
   Graded() : read(Shared().OpenRun()), graded(Shared().OpenRun()) {
     LoadQuestionBank(*read, kQuestions);
-    RCDCHK(*read, kSheets, kQuestions, 4);
+    RCDCHK(read->rec, read->tab, read->sheets, kSheets, kQuestions, 4);
     LoadQuestionBank(*graded, kQuestions);
-    RCDCHK(*graded, kSheets, kQuestions, 4);
+    RCDCHK(graded->rec, graded->tab, graded->sheets, kSheets, kQuestions, 4);
     RanSet(graded->rng, 19999, 9999);
-    CheckMatchingMarks(*graded);
-    GradeSheets(*graded, kSheets, kQuestions);
+    CheckMatchingMarks(graded->rec, graded->tab, graded->sheets, graded->grade,
+                       [&] { return PairsOfOneSheet(graded->rec); });
+    GradeSheets(graded->rec, graded->rng, graded->tab, graded->ver, graded->sheets, graded->grade,
+                kSheets, kQuestions);
   }
   std::unique_ptr<Run> read, graded;
 };

@@ -204,8 +204,10 @@ void BM_WholeProcesses(benchmark::State& state) {
     grading_faults += static_cast<double>(grading.minor_faults);
 
     auto t1 = std::chrono::steady_clock::now();
-    CheckMatchingMarks(*g.read);
-    CheckMatchingWrongAnswers(*g.graded, kQuestions);
+    CheckMatchingMarks(g.read->rec, g.read->tab, g.read->sheets, g.read->grade,
+                       [&] { return PairsOfOneSheet(g.read->rec); });
+    CheckMatchingWrongAnswers(g.graded->rec, g.graded->tab, g.graded->sheets, g.graded->grade,
+                              kQuestions);
     pairs_ms += Ms(t1);
   }
   const double n = static_cast<double>(state.iterations());

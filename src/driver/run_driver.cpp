@@ -29,7 +29,7 @@ void GradingJob(Run& run) {
   RunParams& p = run.par;
   run.tab.JMODE = JobMode::GradingMaster;
   PrintExams(run, 0, p.NQ);
-  RCDCHK(run, p.NEXAM, p.NQ, p.IANSF);
+  RCDCHK(run.rec, run.tab, run.sheets, p.NEXAM, p.NQ, p.IANSF);
   if (run_type::kDriverRightMinusWrong(p.JOBNAM.view())) run.tab.IRMW = 1;
   if (run.tab.IRMW == 1) {
     run.rec.write(unit::kListing,
@@ -40,7 +40,7 @@ void GradingJob(Run& run) {
   } else {
     run.rec.write(unit::kListing, "(' THE SCORES BELOW ARE THE NUMBER OF RIGHT ANSWERS')");
   }
-  RanSet(run.rng, p.IX, p.IY);
+  // Grading restarts the generator from the seeds, to draw what the exam run drew.
   GradeAnswerSheets(run, p.NEXAM, p.NQ, p.IANSF);
 }
 

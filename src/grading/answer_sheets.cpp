@@ -16,6 +16,9 @@ namespace mcexam {
 
 namespace {
 
+// The digit an unreadable or multiple mark ("?") becomes.
+constexpr char kUnreadableDigit = static_cast<char>('0' + kMarkUnreadable);
+
 // The fields of one sheet as its record gives them.
 struct SheetFields {
   Text<4> n1, n2, n3;
@@ -55,11 +58,11 @@ class SheetReader {
     static const Layout& kText = layout("(3A4,A2,A9,A4,A2,1X,A5,3(5A2,1X),10A2,1X,5A2,1X,5A2,2A2)");
     if (io_.try_read_list(unit::kAnswerSheets, kText, text_items_) == ReadStatus::End) return false;
     Replace(section_code_.data(), 2, ' ', '0');
-    Replace(section_code_.data(), 2, '?', '7');
+    Replace(section_code_.data(), 2, '?', kUnreadableDigit);
     Replace(f_.id.data(), 9, ' ', '0');
     Replace(f_.id.data(), 9, '?', '0');
     Replace(section_number_.data(), 4, ' ', '0');
-    Replace(section_number_.data(), 4, '?', '7');
+    Replace(section_number_.data(), 4, '?', kUnreadableDigit);
     int code = 0;
     int number = 0;
     TextToInt(section_code_.view(), code);
@@ -68,7 +71,7 @@ class SheetReader {
     for (int p = 1; p <= kAnswerPairs; ++p) {
       Text<2>& pair = pairs_[static_cast<std::size_t>(p - 1)];
       Replace(pair.data(), 2, ' ', '0');
-      Replace(pair.data(), 2, '?', '7');
+      Replace(pair.data(), 2, '?', kUnreadableDigit);
       int v = 0;
       TextToInt(pair.view(), v);
       answers[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(v);
@@ -109,9 +112,7 @@ class SheetReader {
 };
 
 // Reads the sheets, at most NEXAM of them; says so when the file holds more.
-void ReadSheets(Run& run, int NEXAM, int IANSF) {
-  Records& io = run.rec;
-  SheetTable& s = run.sheets;
+void ReadSheets(Records& io, SheetTable& s, int NEXAM, int IANSF) {
   bool text = IANSF == kTextSheets;
   if (!text) {
     Text<1> header;
@@ -138,8 +139,7 @@ void ReadSheets(Run& run, int NEXAM, int IANSF) {
   }
 }
 
-void OrderByName(Run& run) {
-  SheetTable& s = run.sheets;
+void OrderByName(Records& io, const ExamTables& t, SheetTable& s) {
   constexpr int kRows = 5;  // the section key, then the name in four rows
   std::vector<std::int32_t> keys(static_cast<std::size_t>(kRows) * std::max(s.NSTUD, 1));
   for (int r = 1; r <= s.NSTUD; ++r) {
@@ -149,8 +149,8 @@ void OrderByName(Run& run) {
     NameKeys(s.CNAME(r), name);
     std::copy(name, name + 4, row + 1);
   }
-  int first = run.tab.IALPHA != 0 ? 1 : 2;
-  OrderKeys(run.rec, Span1<const int>(keys.data(), static_cast<int>(keys.size())), s.LNME, first,
+  int first = t.IALPHA != 0 ? 1 : 2;
+  OrderKeys(io, Span1<const int>(keys.data(), static_cast<int>(keys.size())), s.LNME, first,
             kRows, kRows, s.NSTUD);
 }
 
@@ -205,11 +205,9 @@ void CountBlankMulti(Records& io, int unit, Span1<const std::int16_t> ANSWER, in
   if (multiple > 0) io.write(unit, kMultiple, multiple);
 }
 
-void RCDCHK(Run& run, int NEXAM, int NQ, int IANSF) {
-  Records& io = run.rec;
-  SheetTable& s = run.sheets;
-  ReadSheets(run, NEXAM, IANSF);
-  OrderByName(run);
+void RCDCHK(Records& io, const ExamTables& t, SheetTable& s, int NEXAM, int NQ, int IANSF) {
+  ReadSheets(io, s, NEXAM, IANSF);
+  OrderByName(io, t, s);
   for (int I = 1; I <= s.NSTUD; ++I) ExamCode(s.XMN(I), s.IXSR(I), -1);
   OrderKeys(io, s.XMN.view(), s.LXM, 1, 1, 1, s.NSTUD);
 
@@ -218,7 +216,7 @@ void RCDCHK(Run& run, int NEXAM, int NQ, int IANSF) {
            "STUDENT EXAM')");
   static const Layout& kSheet = layout("(' ',I3,I11,2X,3A4,2X,A2,2I6,2X,8(5I1,1X),/,7(1X,5I1))");
   Table<std::int16_t, kMaxQuestions> marks;
-  int NQE = run.tab.NQE;
+  int NQE = t.NQE;
   for (int I = 1; I <= s.NSTUD; ++I) {
     UnpackAnswers(marks, NQ, s.ANS.column(I));
     NameFields n = NameWords(s.CNAME(I));

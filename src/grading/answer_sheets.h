@@ -7,7 +7,7 @@
 
 #include "records/records.h"
 #include "tables/grading_tables.h"
-#include "tables/run.h"
+#include "tables/exam_tables.h"
 
 namespace mcexam {
 
@@ -17,7 +17,7 @@ inline constexpr int kTextSheets = 4;
 
 // Reading pass: reads up to NEXAM sheets from unit 4 (IANSF = 4 the text layout, else the
 // converted scanner file), orders them, decodes their exam codes and lists them on unit 12.
-void RCDCHK(Run& run, int NEXAM, int NQ, int IANSF);
+void RCDCHK(Records& io, const ExamTables& t, SheetTable& s, int NEXAM, int NQ, int IANSF);
 
 // Marks of one sheet: ANSWER(1..N) from the packed pairs ANPACK (tens digit first).
 void UnpackAnswers(Span1<std::int16_t> ANSWER, int N, Span1<const std::int16_t> ANPACK);

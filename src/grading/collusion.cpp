@@ -57,20 +57,6 @@ std::vector<std::uint8_t> MarkRows(const SheetTable& s, int NQE) {
   return rows;
 }
 
-// The answer sheet question when only one sheet was read: -1 goes on with one pair, any
-// other answer stops the run.
-int PairsOfOneSheet(Records& io) {
-  for (const char* line :
-       {" There seems to be only one test", " Please enter the number of tests produced",
-        " on the menu page", " enter a -1 to grade this exam or 1 to stop"})
-    io.write_free(kScreen, line);
-  std::int32_t answer = 0;
-  ReadStatus st = io.try_read_free(kKeyboard, answer);
-  if (st == ReadStatus::End) io.check_read(kKeyboard, st);
-  if (st != ReadStatus::Ok || answer != -1) io.end_run(exit_status::kOk);
-  return 1;
-}
-
 // The wrong answers of graded sheets in bank order, as three rows per sheet. For question
 // k: compared when both answers are marked (not 0, not 9) and not both equal to the key;
 // agreeing when compared and equal. `kind` holds 0 for an answer not marked, 1 for a wrong
@@ -82,8 +68,7 @@ struct WrongAnswerRows {
   std::vector<std::uint8_t> kind, mine, theirs;
 };
 
-WrongAnswerRows WrongRows(const Run& run, int NQ) {
-  const SheetTable& s = run.sheets;
+WrongAnswerRows WrongRows(const ExamTables& t, const SheetTable& s, int NQ) {
   WrongAnswerRows w;
   for (int r = 1; r <= s.NSTUD; ++r)
     if (s.STATUS(r) == SheetStatus::Graded) w.sheet.push_back(r);
@@ -91,14 +76,13 @@ WrongAnswerRows WrongRows(const Run& run, int NQ) {
   w.kind.assign(n, 0);
   w.mine.assign(n, 254);
   w.theirs.assign(n, 255);
-  Table<std::int16_t, kMaxQuestions> answers;
   for (std::size_t i = 0; i < w.sheet.size(); ++i) {
-    UnpackAnswers(answers, NQ, s.ANS.column(w.sheet[i]));
+    Span1<const std::int16_t> answers = s.BANS.column(w.sheet[i]);
     for (int k = 1; k <= NQ; ++k) {
       int a = answers(k);
-      if (a == 0 || a == 9) continue;
+      if (a == kMarkBlank || a >= kNotOnSheet) continue;  // no mark, or not on the sheet
       std::size_t at = i * kRow + static_cast<std::size_t>(k - 1);
-      bool right = a == run.tab.RANS(k);
+      bool right = a == t.RANS(k);
       w.kind[at] = right ? 3 : 1;
       if (!right) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
     }
@@ -135,7 +119,28 @@ std::uint8_t Largest(const std::uint8_t* c, std::size_t n) {
   return top;
 }
 
+// A reported pair as the pair export lists it. Counts and thresholds lie in 0..75 and
+// record numbers in 1..3125, so the narrow fields hold them.
+ReportedPair Reported(PairCheck check, int first, int second, int count, int threshold,
+                      int compared) {
+  return {check, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(threshold),
+          static_cast<std::uint8_t>(compared), static_cast<std::uint16_t>(first),
+          static_cast<std::uint16_t>(second)};
+}
+
 }  // namespace
+
+int PairsOfOneSheet(Records& io) {
+  for (const char* line :
+       {" There seems to be only one test", " Please enter the number of tests produced",
+        " on the menu page", " enter a -1 to grade this exam or 1 to stop"})
+    io.write_free(kScreen, line);
+  std::int32_t answer = 0;
+  ReadStatus st = io.try_read_free(kKeyboard, answer);
+  if (st == ReadStatus::End) io.check_read(kKeyboard, st);
+  if (st != ReadStatus::Ok || answer != -1) io.end_run(exit_status::kOk);
+  return 1;
+}
 
 int CriticalMatchCount(int N, int pairs, float p, float level) {
   double A = pairs > 0 ? static_cast<double>(level) / (static_cast<double>(pairs) * 100.0)
@@ -152,12 +157,11 @@ int CriticalMatchCount(int N, int pairs, float p, float level) {
   return 1;
 }
 
-void CheckMatchingMarks(Run& run) {
-  Records& io = run.rec;
-  const SheetTable& s = run.sheets;
-  GradeTables& g = run.grade;
-  g.NPAIR = s.NSTUD == 1 ? PairsOfOneSheet(io) : s.NSTUD * (s.NSTUD - 1) / 2;
-  const int NQE = run.tab.NQE;
+void CheckMatchingMarks(Records& io, const ExamTables& t, const SheetTable& s, GradeTables& g,
+                        const std::function<int()>& pairs_of_one_sheet) {
+  g.NPAIR = s.NSTUD == 1 ? pairs_of_one_sheet() : s.NSTUD * (s.NSTUD - 1) / 2;
+  g.PAIRS.clear();
+  const int NQE = t.NQE;
   const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
   const std::vector<std::uint8_t> rows = MarkRows(s, NQE);
   const int padding = kRow - NQE;
@@ -177,6 +181,7 @@ void CheckMatchingMarks(Run& run) {
       if (count < m) continue;
       io.write(unit::kListing, kReport, i, j, count);
       io.write_free(kScreen, count, m);
+      g.PAIRS.push_back(Reported(PairCheck::SameMarks, i, j, count, m, NQE));
       reported = true;
     }
   }
@@ -184,13 +189,13 @@ void CheckMatchingMarks(Run& run) {
     io.write(unit::kListing, "(' NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS')");
 }
 
-void CheckMatchingWrongAnswers(Run& run, int NQ) {
-  Records& io = run.rec;
-  const WrongAnswerRows w = WrongRows(run, NQ);
+void CheckMatchingWrongAnswers(Records& io, const ExamTables& t, const SheetTable& s,
+                               GradeTables& g, int NQ) {
+  const WrongAnswerRows w = WrongRows(t, s, NQ);
   // The threshold depends only on the number of questions compared.
   int threshold[kMaxQuestions + 1];
   for (int c = 0; c <= kMaxQuestions; ++c)
-    threshold[c] = CriticalMatchCount(c, run.grade.NPAIR, 1.0f / 6.0f, 1.0f);
+    threshold[c] = CriticalMatchCount(c, g.NPAIR, 1.0f / 6.0f, 1.0f);
   // A pair comparing c questions is reported for threshold[c] to c agreements: fewer
   // agreements than the smallest such threshold are never reported.
   int fewest = kMaxQuestions + 1;
@@ -210,6 +215,8 @@ void CheckMatchingWrongAnswers(Run& run, int NQ) {
       if (agreed[j] < threshold[compared[j]]) continue;
       io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
                static_cast<int>(compared[j]));
+      g.PAIRS.push_back(Reported(PairCheck::SameWrongAnswers, w.sheet[i], w.sheet[j],
+                                         agreed[j], threshold[compared[j]], compared[j]));
       reported = true;
     }
   }

@@ -2,7 +2,11 @@
 // often than chance allows at 1 per cent divided among all pairs.
 #pragma once
 
-#include "tables/run.h"
+#include <functional>
+
+#include "records/records.h"
+#include "tables/exam_tables.h"
+#include "tables/grading_tables.h"
 
 namespace mcexam {
 
@@ -11,11 +15,18 @@ namespace mcexam {
 // coincidences are that unlikely. Computed in double precision step by step.
 int CriticalMatchCount(int N, int pairs, float p, float level);
 
-// First step of the grading pass: the number of pairs (with the question asked when only
-// one sheet was read) and the check of the marks as read.
-void CheckMatchingMarks(Run& run);
+// The question when only one sheet was read: the operator answers -1 to go on (with one
+// pair), anything else stops the run. Returns the number of pairs, 1.
+int PairsOfOneSheet(Records& io);
 
-// Last step: the check of the wrong answers of graded sheets, in bank order.
-void CheckMatchingWrongAnswers(Run& run, int NQ);
+// First step of the grading pass: the number of pairs into g.NPAIR, then the check of the
+// marks as read (positions 1..NQE), with the pairs it reports in g.PAIRS. With one sheet
+// the pairs come from `pairs_of_one_sheet` (PairsOfOneSheet, when the operator is asked).
+void CheckMatchingMarks(Records& io, const ExamTables& t, const SheetTable& s, GradeTables& g,
+                        const std::function<int()>& pairs_of_one_sheet);
+
+// Last step: the check of the wrong answers of graded sheets, in bank order (BANS).
+void CheckMatchingWrongAnswers(Records& io, const ExamTables& t, const SheetTable& s,
+                               GradeTables& g, int NQ);
 
 }  // namespace mcexam

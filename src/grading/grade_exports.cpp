@@ -8,35 +8,12 @@
 #include <vector>
 
 #include "grading/answer_sheets.h"
+#include "grading/response_exports.h"
 #include "tables/units.h"
-#include "versions/exam_codes.h"
 
 namespace mcexam {
 
 namespace {
-
-std::string Row(const std::vector<std::string>& fields) {
-  std::string row;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';
-    row += CsvField(fields[i]);
-  }
-  return row;
-}
-
-// A real number with d decimals, without padding.
-std::string Decimal(double v, int d) {
-  std::string s = FormatF(v, 40, d);
-  return s.substr(s.find_first_not_of(' '));
-}
-
-// Opens `name` beside the grade file on `unit`; the run ends with a message when it cannot.
-void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix) {
-  std::filesystem::path grades(io.file_name(unit::kGradeFile));
-  std::filesystem::path name = grades.parent_path() / (grades.stem().string() + suffix);
-  if (!io.open(unit, name.string(), OpenStatus::Unknown, false))
-    io.fail(" CANNOT OPEN FILE " + name.string() + " FOR UNIT " + std::to_string(unit));
-}
 
 const char* StatusWord(SheetStatus s) {
   switch (s) {
@@ -52,59 +29,97 @@ const char* StatusWord(SheetStatus s) {
   return "not graded";
 }
 
-void WriteGrades(Run& run) {
-  Records& io = run.rec;
-  const SheetTable& s = run.sheets;
+void WriteGrades(Records& io, const SheetTable& s) {
   OpenBesideGradeFile(io, unit::kGradesCsv, ".CSV");
-  io.write_record(unit::kGradesCsv, Row({"section code", "section number", "student number", "name",
-                                         "exam code", "exam number", "score", "status"}));
+  io.write_record(unit::kGradesCsv,
+                  CsvRow({"section code", "section number", "student number", "name", "exam code",
+                          "exam number", "score", "status"}));
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
-    int number = 0;
-    int code = s.IXSR(r);
-    ExamCode(number, code, -1);
     bool graded = s.STATUS(r) == SheetStatus::Graded;
     io.write_record(
         unit::kGradesCsv,
-        Row({std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)), std::to_string(s.ID(r)),
-             std::string(s.CNAME(r).trimmed()), std::to_string(s.IXSR(r)), std::to_string(number),
+        CsvRow({std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)), std::to_string(s.ID(r)),
+             std::string(s.CNAME(r).trimmed()), std::to_string(s.IXSR(r)), std::to_string(s.XMN(r)),
              graded ? std::to_string(s.ISCORE(r)) : std::string(), StatusWord(s.STATUS(r))}));
   }
   io.close(unit::kGradesCsv);
 }
 
-void WriteItems(Run& run, int NQ) {
-  Records& io = run.rec;
-  const ExamTables& t = run.tab;
-  const GradeTables& g = run.grade;
+void WriteItems(Records& io, const ExamTables& t, const SheetTable& s, const GradeTables& g,
+                int NQ) {
   OpenBesideGradeFile(io, unit::kItemsCsv, "-ITEMS.CSV");
   std::vector<std::string> header = {"question", "key", "second answer", "weight", "graded sheets"};
   for (int a = 0; a <= 5; ++a) header.push_back("answer " + std::to_string(a));
   for (int a = 0; a <= 5; ++a) header.push_back("top answer " + std::to_string(a));
   for (const char* h : {"per cent right", "p", "discrimination", "verdict"}) header.push_back(h);
-  io.write_record(unit::kItemsCsv, Row(header));
+  for (const char* h : {"point-biserial", "alpha if deleted", "top sheets"}) header.push_back(h);
+  const ClassItemStatistics st = ItemStatisticsOf(t, s, NQ);
+  // A statistic with four decimals; one that rounds to zero is written without a sign.
+  auto statistic = [](const std::optional<double>& v) {
+    if (!v) return std::string();
+    std::string text = CsvDecimal(*v, 4);
+    return text == "-0.0000" ? text.substr(1) : text;
+  };
+  io.write_record(unit::kItemsCsv, CsvRow(header));
   static constexpr const char* kVerdicts[] = {"", "OK", "TOO EASY?", "CHECK ANSWER", "TOO HARD?"};
   for (int q = 1; q <= NQ; ++q) {
-    std::vector<std::string> row = {std::to_string(q), std::to_string(t.RANS(q)),
-                                    t.DRANS(q) == -1 ? std::string() : std::to_string(t.DRANS(q)),
-                                    Decimal(t.WT(q), 2), std::to_string(g.NGRAQ(q))};
+    std::vector<std::string> row = {
+        std::to_string(q), std::to_string(t.RANS(q)),
+        t.DRANS(q) == kNoSecondAnswer ? std::string() : std::to_string(t.DRANS(q)),
+        CsvDecimal(t.WT(q), 2), std::to_string(g.NGRAQ(q))};
     for (int a = 1; a <= kAnswerCodes; ++a) row.push_back(std::to_string(g.QSTAT(a, q)));
     for (int a = 1; a <= kAnswerCodes; ++a) row.push_back(std::to_string(g.VSTAT(a, q)));
     bool judged = g.MSG(q) != Verdict::None;
     row.push_back(std::to_string(g.RIGHT(q)));
-    row.push_back(judged ? Decimal(g.P(q), 4) : std::string());
+    row.push_back(judged ? CsvDecimal(g.P(q), 4) : std::string());
     row.push_back(std::to_string(g.DISC(q)));
     row.push_back(kVerdicts[static_cast<int>(g.MSG(q))]);
-    io.write_record(unit::kItemsCsv, Row(row));
+    row.push_back(statistic(st.point_biserial[static_cast<std::size_t>(q - 1)]));
+    row.push_back(statistic(st.alpha_if_deleted[static_cast<std::size_t>(q - 1)]));
+    row.push_back(std::to_string(g.NTOPC(q)));
+    io.write_record(unit::kItemsCsv, CsvRow(row));
   }
   std::vector<std::string> last(header.size());
   last[0] = "KR-20";
-  if (std::isfinite(g.RK20)) last[1] = Decimal(g.RK20, 2);
-  io.write_record(unit::kItemsCsv, Row(last));
+  if (std::isfinite(g.RK20)) last[1] = CsvDecimal(g.RK20, 2);
+  io.write_record(unit::kItemsCsv, CsvRow(last));
+  // Alpha of the item scores with sample variances (n - 1) for the items and for the sum:
+  // for items scored 0 or 1 that is KR-20 with one variance convention on both sides.
+  for (auto [label, value] :
+       {std::pair<const char*, std::string>{"alpha (sample variances)", statistic(st.alpha)},
+        {"alpha questions", std::to_string(st.alpha_questions)},
+        {"maximum score", std::to_string(g.MAXSC)}}) {
+    std::vector<std::string> figure(header.size());
+    figure[0] = label;
+    figure[1] = value;
+    io.write_record(unit::kItemsCsv, CsvRow(figure));
+  }
   io.close(unit::kItemsCsv);
 }
 
 }  // namespace
+
+void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix) {
+  std::filesystem::path grades(io.file_name(unit::kGradeFile));
+  std::filesystem::path name = grades.parent_path() / (grades.stem().string() + suffix);
+  if (!io.open(unit, name.string(), OpenStatus::Unknown, false))
+    io.fail(" CANNOT OPEN FILE " + name.string() + " FOR UNIT " + std::to_string(unit));
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    row += CsvField(fields[i]);
+  }
+  return row;
+}
+
+std::string CsvDecimal(double v, int d) {
+  std::string s = FormatF(v, 40, d);
+  return s.substr(s.find_first_not_of(' '));
+}
 
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -116,9 +131,12 @@ std::string CsvField(std::string_view text) {
   return quoted + '"';
 }
 
-void WriteGradeExports(Run& run, int NQ) {
-  WriteGrades(run);
-  WriteItems(run, NQ);
+void WriteGradeExports(Records& io, const ExamTables& t, const SheetTable& s, const GradeTables& g,
+                       int NQ) {
+  WriteGrades(io, s);
+  WriteItems(io, t, s, g, NQ);
+  WriteResponses(io, t, s, NQ);
+  WritePairs(io, s, g);
 }
 
 }  // namespace mcexam

@@ -4,8 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "tables/run.h"
+#include "records/records.h"
+#include "tables/exam_tables.h"
+#include "tables/grading_tables.h"
 
 namespace mcexam {
 
@@ -13,9 +16,20 @@ namespace mcexam {
 // quote or a line end.
 std::string CsvField(std::string_view text);
 
+// The fields as one CSV record, each as CsvField makes it, separated by commas.
+std::string CsvRow(const std::vector<std::string>& fields);
+
+// A real number with d decimals, without padding.
+std::string CsvDecimal(double v, int d);
+
+// Connects `unit` to the file named like the grade file (unit 7) with `suffix` in place of
+// its extension, beside it; the run ends with a message when it cannot be opened.
+void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix);
+
 // NAME.CSV and NAME-ITEMS.CSV beside the grade file NAME.GRA (unit 7): one row per sheet in
-// the order of the score list in name order, and one row per bank question with a last row
-// for KR-20.
-void WriteGradeExports(Run& run, int NQ);
+// the order of the score list in name order, and one row per bank question with the last
+// rows for KR-20, alpha and the maximum score; then NAME-RESPONSES.CSV and NAME-PAIRS.CSV.
+void WriteGradeExports(Records& io, const ExamTables& t, const SheetTable& s, const GradeTables& g,
+                       int NQ);
 
 }  // namespace mcexam

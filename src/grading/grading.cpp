@@ -11,22 +11,24 @@
 #include "grading/truncate.h"
 #include "tables/units.h"
 #include "versions/exam_codes.h"
+#include "versions/random.h"
 #include "versions/version_order.h"
 
 namespace mcexam {
 
 namespace {
 
-// Builds version e into run.ver and writes its line of the correct-answer table.
-void GenerateVersion(Run& run, int e, int NQ) {
-  MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, 1);
+// Builds version e into `ver` and writes its line of the correct-answer table.
+void GenerateVersion(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver, int e,
+                     int NQ) {
+  MakeVersion(rng, t, io, ver, NQ, 1);
   Table<int, kMaxQuestions> OUTPUT;
-  CorrectMarks(run.tab, run.ver, NQ, OUTPUT);
+  CorrectMarks(t, ver, NQ, OUTPUT);
   int number = e;
   int code = 0;
   ExamCode(number, code, 1);
   static const Layout& kLine = layout("(1X,I5,1X,I5,5X,15(5I1,2X))");
-  run.rec.write(unit::kListing, kLine, e, code, ints(OUTPUT.slice(1, run.tab.NQE)));
+  io.write(unit::kListing, kLine, e, code, ints(OUTPUT.slice(1, t.NQE)));
 }
 
 }  // namespace
@@ -40,60 +42,58 @@ void CorrectMarks(const ExamTables& t, const ExamVersion& ver, int NQ,
     // matches, and the sum is that k (0 for none). Without a branch on the random order.
     int mark = 0;
     for (int k = 1; k <= kOptions; ++k) mark += (ver.AV(k, q) == key) * k;
-    if (mark == 0) mark = key == 0 || key == 6 ? key : 7;
+    if (mark == 0) mark = key == kKeyNone || key == kKeyInvalid ? key : kKeyAll;
     OUTPUT(i) = mark;
   }
 }
 
-void GradeSheet(Run& run, int r, int NQ) {
-  const ExamTables& t = run.tab;
-  SheetTable& s = run.sheets;
-  GradeTables& g = run.grade;
+void GradeSheet(const ExamTables& t, const ExamVersion& ver, SheetTable& s, GradeTables& g, int r,
+                int NQ) {
   ++g.NGR;
   float right = 0.0f;
   float wrong = 0.0f;
 
   // The answers in bank order: a mark k of 1..5 is the bank option printed as option k; a
-  // position beyond the questions of the version counts as a question not on the sheet.
+  // position beyond the questions of the version is a question the version did not carry.
   Table<std::int16_t, kMaxQuestions> marks;
   UnpackAnswers(marks, NQ, s.ANS.column(r));
-  Table<int, kMaxQuestions> TANS;
+  Span1<std::int16_t> TANS = s.BANS.column(r);
   for (int j = 1; j <= NQ; ++j) {
-    int a = j <= t.NQE ? marks(j) : 9;
-    int q = run.ver.QV(j);
-    TANS(q) = a >= 1 && a <= kOptions ? run.ver.AV(a, q) : a;
+    int a = j <= t.NQE ? marks(j) : kNotCarried;
+    int q = ver.QV(j);
+    TANS(q) = static_cast<std::int16_t>(a >= 1 && a <= kOptions ? ver.AV(a, q) : a);
   }
 
   // Marks are random from sheet to sheet, so the rules are selections rather than branches;
-  // a weight not counted adds 0, which leaves a sum unchanged.
+  // a weight not counted adds 0, which leaves a sum unchanged. Each question's part of the
+  // score is kept: summed in bank order, the right ones and the deductions give the two
+  // totals exactly (a quarter of a float is exact).
+  Span1<float> part = s.QSCORE.column(r);
   for (int q = 1; q <= NQ; ++q) {
     const int a = TANS(q);
     const int key = t.RANS(q);
-    const int second = t.DRANS(q);  // -1: there is none
+    const int second = t.DRANS(q);
     const float w = t.WT(q);
-    g.NGRAQ(q) += a < 9;
-    if (a >= 0 && a <= 5) ++g.QSTAT(a + 1, q);
-    const bool matches = a == key || (second != -1 && a == second);
-    const bool is_right = (key == 7 && a != 9) || (key <= 5 && matches);
-    const bool is_wrong = key <= 5 && !matches && key != 0 && a != 9 && a != 0;
+    const bool on_sheet = a < kNotOnSheet;  // neither a 9 nor a question not carried
+    g.NGRAQ(q) += on_sheet;
+    if (a >= 0 && a <= kOptions) ++g.QSTAT(a + 1, q);
+    const bool matches = a == key || (second != kNoSecondAnswer && a == second);
+    const bool is_right = (key == kKeyAll && on_sheet) || (key <= kOptions && matches);
+    const bool is_wrong =
+        key <= kOptions && !matches && key != kKeyNone && on_sheet && a != kMarkBlank;
     right += is_right ? w : 0.0f;
     wrong += is_wrong ? w : 0.0f;
+    part(q) = is_right ? w : is_wrong && t.IRMW == 1 ? -(w * 0.25f) : 0.0f;
   }
 
   std::int64_t score = TruncateToInt(right + 0.50001f);
   if (t.IRMW == 1) score -= TruncateToInt(wrong * 0.25f);
   s.ISCORE(r) = ClampToInt(score);
   s.STATUS(r) = SheetStatus::Graded;
-
-  for (int j = 2; j <= NQ; j += 2)
-    s.ANS(j / 2, r) = static_cast<std::int16_t>(10 * TANS(j - 1) + TANS(j));
-  if (NQ % 2 == 1) s.ANS((NQ + 1) / 2, r) = static_cast<std::int16_t>(10 * TANS(NQ));
 }
 
-void GradeSheets(Run& run, int NEXAM, int NQ) {
-  Records& io = run.rec;
-  SheetTable& s = run.sheets;
-  GradeTables& g = run.grade;
+void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver,
+                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
   g.NGRAQ.fill(0);
   g.QSTAT.fill(0);
   g.NGR = 0;
@@ -127,21 +127,28 @@ void GradeSheets(Run& run, int NEXAM, int NQ) {
       i += 2;
       continue;
     }
-    for (; next <= x; ++next) GenerateVersion(run, next, NQ);
-    GradeSheet(run, r, NQ);
+    for (; next <= x; ++next) GenerateVersion(io, rng, t, ver, next, NQ);
+    GradeSheet(t, ver, s, g, r, NQ);
     ++i;
   }
-  for (; next <= NEXAM; ++next) GenerateVersion(run, next, NQ);
+  for (; next <= NEXAM; ++next) GenerateVersion(io, rng, t, ver, next, NQ);
 }
 
 void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF) {
-  CheckMatchingMarks(run);             // 1. sheets with too many identical marks
-  GradeSheets(run, NEXAM, NQ);         // 2. grading
-  WriteScoreLists(run, NQ);            // 3. score lists, average and spread
-  WriteHistogram(run, NQ);             // 4. the score histogram
-  AnalyseItems(run, NQ, IANSF);        // 5. item analysis, KR-20 and the item file
-  CheckMatchingWrongAnswers(run, NQ);  // 6. sheets with too many identical wrong answers
-  WriteGradeExports(run, NQ);          // the grades and item statistics as CSV files
+  Records& io = run.rec;
+  const ExamTables& t = run.tab;
+  SheetTable& s = run.sheets;
+  GradeTables& g = run.grade;
+  // The versions are drawn exactly as the exam run drew them after the same seeding.
+  RanSet(run.rng, run.par.IX, run.par.IY);
+  // 1. sheets with too many identical marks (one sheet alone: the operator is asked)
+  CheckMatchingMarks(io, t, s, g, [&io] { return PairsOfOneSheet(io); });
+  GradeSheets(io, run.rng, t, run.ver, s, g, NEXAM, NQ);  // 2. grading
+  WriteScoreLists(io, t, s, g, NQ);                       // 3. score lists, average, spread
+  WriteHistogram(io, s, g, NQ);                           // 4. the score histogram
+  AnalyseItems(io, t, s, g, NQ, IANSF);                   // 5. items, KR-20, the item file
+  CheckMatchingWrongAnswers(io, t, s, g, NQ);             // 6. identical wrong answers
+  WriteGradeExports(io, t, s, g, NQ);                     // the results as CSV files
 }
 
 }  // namespace mcexam

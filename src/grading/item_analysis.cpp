@@ -23,19 +23,17 @@ constexpr std::array<std::string_view, 5> kVerdictText = {
 std::string_view VerdictText(Verdict v) { return kVerdictText[static_cast<std::size_t>(v)]; }
 
 // The sheets of ranks first..last counted into `carried` and `counts`.
-void CountGroup(Run& run, int NQ, int first, int last, Table<int, kMaxQuestions>& carried,
+void CountGroup(const SheetTable& s, int NQ, int first, int last,
+                Table<int, kMaxQuestions>& carried,
                 Table2<std::int16_t, kAnswerCodes, kMaxQuestions>& counts) {
-  const SheetTable& s = run.sheets;
   carried.fill(0);
   counts.fill(0);
-  Table<std::int16_t, kMaxQuestions> answers;
   for (int rank = first; rank <= last; ++rank) {
-    int r = s.LSC(rank);
-    UnpackAnswers(answers, NQ, s.ANS.column(r));
+    Span1<const std::int16_t> answers = s.BANS.column(s.LRANK(rank));
     for (int q = 1; q <= NQ; ++q) {
       int a = answers(q);
-      if (a < 9) ++carried(q);
-      if (a >= 0 && a <= 5) ++counts(a + 1, q);
+      if (a < kNotOnSheet) ++carried(q);
+      if (a >= 0 && a <= kOptions) ++counts(a + 1, q);
     }
   }
 }
@@ -43,14 +41,12 @@ void CountGroup(Run& run, int NQ, int first, int last, Table<int, kMaxQuestions>
 // Count of answer d to question q, none for an answer outside 0 to 5.
 std::int16_t CountOf(const Table2<std::int16_t, kAnswerCodes, kMaxQuestions>& counts, int d,
                      int q) {
-  return d >= 0 && d <= 5 ? counts(d + 1, q) : std::int16_t{0};
+  return d >= 0 && d <= kOptions ? counts(d + 1, q) : std::int16_t{0};
 }
 
 // Discrimination, fraction right and verdict of every question; the running sum of
 // (1 - p) p w for KR-20.
-float JudgeQuestions(Run& run, int NQ) {
-  const ExamTables& t = run.tab;
-  GradeTables& g = run.grade;
+float JudgeQuestions(const ExamTables& t, GradeTables& g, int NQ) {
   float s = 0.0f;
   for (int q = 1; q <= NQ; ++q) {
     g.NTOPQ(q) = std::max(g.NTOPQ(q), 1);
@@ -60,14 +56,14 @@ float JudgeQuestions(Run& run, int NQ) {
     g.MSG(q) = Verdict::None;
     int key = t.RANS(q);
     float p = 0.0f;
-    if (key == 7) {
+    if (key == kKeyAll) {
       p = 1.0f;
-    } else if (key >= 0 && key <= 5) {
+    } else if (key >= 0 && key <= kOptions) {
       std::int16_t top = g.VSTAT(key + 1, q);
       std::int16_t bottom = g.BSTAT(key + 1, q);
       std::int16_t all = g.QSTAT(key + 1, q);
       int d = t.DRANS(q);
-      if (d != -1) {
+      if (d != kNoSecondAnswer) {
         top = static_cast<std::int16_t>(top + CountOf(g.VSTAT, d, q));
         bottom = static_cast<std::int16_t>(bottom + CountOf(g.BSTAT, d, q));
         all = static_cast<std::int16_t>(all + CountOf(g.QSTAT, d, q));
@@ -90,19 +86,18 @@ float JudgeQuestions(Run& run, int NQ) {
 
 // Per cent right as the item table prints it: the key's share of the graded sheets that
 // carried the question (100 for a key of 7), plus the second answer's share.
-int PercentRight(const Run& run, int q) {
-  const ExamTables& t = run.tab;
-  const GradeTables& g = run.grade;
+int PercentRight(const ExamTables& t, const GradeTables& g, int q) {
   int key = t.RANS(q);
   int carried = g.NGRAQ(q);
   auto share = [&](int a) {
-    if (a < 0 || a > 5 || carried == 0) return 0.0f;
+    if (a < 0 || a > kOptions || carried == 0) return 0.0f;
     return static_cast<float>(g.QSTAT(a + 1, q) * 100) / static_cast<float>(carried);
   };
   int r = 0;
-  if (key >= 0 && key <= 5) r = TruncateToInt(share(key));
-  if (key == 7) r = 100;
-  if (key != 6 && t.DRANS(q) != -1) r = TruncateToInt(static_cast<float>(r) + share(t.DRANS(q)));
+  if (key >= 0 && key <= kOptions) r = TruncateToInt(share(key));
+  if (key == kKeyAll) r = 100;
+  if (key != kKeyInvalid && t.DRANS(q) != kNoSecondAnswer)
+    r = TruncateToInt(static_cast<float>(r) + share(t.DRANS(q)));
   return r;
 }
 
@@ -139,8 +134,7 @@ bool IsContinuation(const ExamTables& t, int q) {
 // Question q's cards in bank form: its marker card rebuilt ("QQ ", "CQ ", or "RQ" with its
 // type), then the rest of its cards up to the next question, as they were read (the
 // printing store INPUT has its options compacted, which moves text across card ends).
-void WriteQuestionCards(Run& run, int q) {
-  const ExamTables& t = run.tab;
+void WriteQuestionCards(Records& io, const ExamTables& t, int q) {
   int first = t.QLOC(1, q);
   int last = t.QLOC(1, q + 1) - 1;
   auto text = [&](int from) {
@@ -148,21 +142,18 @@ void WriteQuestionCards(Run& run, int q) {
     return chars(std::string_view(c.data(), c.size()));
   };
   if (IsContinuation(t, q)) {
-    run.rec.write(unit::kItemFile, "('CQ',78A1,/,(80A1))", text(first + 2));
+    io.write(unit::kItemFile, "('CQ',78A1,/,(80A1))", text(first + 2));
   } else if (int k = GroupType(t, q); k > 0) {
     if (k < 10)
-      run.rec.write(unit::kItemFile, "('RQ',I1,77A1,/,(80A1))", k, text(first + 3));
+      io.write(unit::kItemFile, "('RQ',I1,77A1,/,(80A1))", k, text(first + 3));
     else
-      run.rec.write(unit::kItemFile, "('RQ',I2,76A1,/,(80A1))", k, text(first + 4));
+      io.write(unit::kItemFile, "('RQ',I2,76A1,/,(80A1))", k, text(first + 4));
   } else {
-    run.rec.write(unit::kItemFile, "('QQ',78A1,/,(80A1))", text(first + 2));
+    io.write(unit::kItemFile, "('QQ',78A1,/,(80A1))", text(first + 2));
   }
 }
 
-void WriteItemTable(Run& run, int NQ, bool item_file) {
-  Records& io = run.rec;
-  const ExamTables& t = run.tab;
-  GradeTables& g = run.grade;
+void WriteItemTable(Records& io, const ExamTables& t, GradeTables& g, int NQ, bool item_file) {
   io.write(unit::kListing,
            "(' NUMBER OF TIMES PARTICULAR ANSWERS WERE SELECTED TO THE VARIOUS QUESTIONS AS "
            "LISTED ON MASTER EXAM ABOVE',/,' THE QUESTION NUMBER IS ON THE LEFT, AND THE "
@@ -175,17 +166,18 @@ void WriteItemTable(Run& run, int NQ, bool item_file) {
   static const Layout& kRow = layout("(1X,I2,6(1X,I4),6X,6(1X,I4),10X,3A4,8X,I3,5X,I3,/)");
   for (int q = 1; q <= NQ; ++q) {
     int key = t.RANS(q);
-    if (key > 5)
+    if (key > kOptions)
       io.write(unit::kListing, "(I3,'  QUESTION IS INVALID DUE TO ANSWER SPECIFIED AS',I4)", q,
                key);
     g.RIGHT(q) = 0;
     std::string_view text = VerdictText(g.MSG(q));
-    if (key != 6) {
-      g.RIGHT(q) = PercentRight(run, q);
+    if (key != kKeyInvalid) {
+      g.RIGHT(q) = PercentRight(t, g, q);
       if (item_file) {
         io.write(unit::kItemFile, "('%% FOR THE FOLLOWING Q ',3A4,' AVE=',I3,'%, DISC=',I3,'%')",
                  text.substr(0, 4), text.substr(4, 4), text.substr(8, 4), g.RIGHT(q), g.DISC(q));
-        if (t.DRANS(q) == -1 && key >= 0 && key <= 5) WriteQuestionCards(run, q);
+        if (t.DRANS(q) == kNoSecondAnswer && key >= 0 && key <= kOptions)
+          WriteQuestionCards(io, t, q);
       }
     }
     io.write(unit::kListing, kRow, q, shorts(g.QSTAT.column(q).slice(1, kAnswerCodes)),
@@ -196,9 +188,7 @@ void WriteItemTable(Run& run, int NQ, bool item_file) {
 
 }  // namespace
 
-void RankSheets(Run& run, int NQ) {
-  SheetTable& s = run.sheets;
-  const int MAXSC = run.grade.MAXSC;
+void RankSheets(Records& io, SheetTable& s, int NQ, int MAXSC) {
   auto formula = [&](std::int32_t score) -> std::int64_t {
     if (MAXSC == 0) return 0;
     return NQ - static_cast<std::int64_t>(score) * NQ / MAXSC;
@@ -208,7 +198,7 @@ void RankSheets(Run& run, int NQ) {
   for (int r = 1; r <= s.NSTUD; ++r) {
     if (s.STATUS(r) != SheetStatus::Graded) continue;
     std::int64_t key = formula(s.ISCORE(r));
-    s.XMN(r) = ClampToInt(key);
+    s.RKEY(r) = ClampToInt(key);
     last_graded = std::max(last_graded, key);
   }
   for (int r = 1; r <= s.NSTUD; ++r) {
@@ -216,31 +206,14 @@ void RankSheets(Run& run, int NQ) {
     std::int64_t key = std::max(formula(s.ISCORE(r)), std::int64_t{2} * NQ + 1);
     if (last_graded != std::numeric_limits<std::int64_t>::min())
       key = std::max(key, last_graded + 1);
-    s.XMN(r) = ClampToInt(key);
+    s.RKEY(r) = ClampToInt(key);
   }
-  OrderKeys(run.rec, s.XMN.view(), s.LSC, 1, 1, 1, s.NSTUD);
+  OrderKeys(io, s.RKEY.view(), s.LRANK, 1, 1, 1, s.NSTUD);
 }
 
 int GroupSize(int NGR) {
   return TruncateToInt(static_cast<double>(NGR) * static_cast<double>(0.27f) +
                        static_cast<double>(0.49f));
-}
-
-int DiscriminationThreshold(float p) {
-  // Each step rounded to single precision.
-  float hundred_p = 100.0f * p;
-  float below = 27.0f - hundred_p;
-  float raised = below + 73.0f;
-  float scaled = raised * 15.0f;
-  float h = scaled / 27.0f;
-  return std::clamp(TruncateToInt(h), 0, 15);
-}
-
-Verdict JudgeQuestion(int disc, float p) {
-  if (disc <= DiscriminationThreshold(p)) return Verdict::CheckAnswer;
-  if (p <= 0.3f && disc <= 20) return Verdict::TooHard;
-  if (disc <= 20 && p >= 0.85f) return Verdict::TooEasy;
-  return Verdict::Ok;
 }
 
 float ReliabilityIndex(float s, float sigma, int NQE, int NQ) {
@@ -254,24 +227,24 @@ float ReliabilityIndex(float s, float sigma, int NQE, int NQ) {
   return std::isfinite(rk) ? rk : kUndefined;
 }
 
-void AnalyseItems(Run& run, int NQ, int IANSF) {
-  Records& io = run.rec;
-  GradeTables& g = run.grade;
-  RankSheets(run, NQ);
+void AnalyseItems(Records& io, const ExamTables& t, SheetTable& s, GradeTables& g, int NQ,
+                  int IANSF) {
+  RankSheets(io, s, NQ, g.MAXSC);
   g.NGROUP = GroupSize(g.NGR);
-  CountGroup(run, NQ, 1, g.NGROUP, g.NTOPQ, g.VSTAT);
-  CountGroup(run, NQ, g.NGR + 1 - g.NGROUP, g.NGR, g.NBOTQ, g.BSTAT);
-  float s = JudgeQuestions(run, NQ);
-  g.RK20 = ReliabilityIndex(s, g.SIGMA, run.tab.NQE, NQ);
+  CountGroup(s, NQ, 1, g.NGROUP, g.NTOPQ, g.VSTAT);
+  g.NTOPC = g.NTOPQ;  // the counts as they are; judging raises NTOPQ to at least 1
+  CountGroup(s, NQ, g.NGR + 1 - g.NGROUP, g.NGR, g.NBOTQ, g.BSTAT);
+  float sum = JudgeQuestions(t, g, NQ);
+  g.RK20 = ReliabilityIndex(sum, g.SIGMA, t.NQE, NQ);
   WriteReliability(io, g.RK20);
   bool item_file = IANSF == 3 || IANSF == 4;
   if (item_file) {
     io.write(unit::kItemFile, "(10('***'))");
-    io.write(unit::kItemFile, "(80A1)", chars(std::string_view(&run.tab.DECK(81), 80)));
+    io.write(unit::kItemFile, "(80A1)", chars(std::string_view(&t.DECK(81), 80)));
     io.write(unit::kItemFile, "(5('*'),'THE RK20 FOR THIS TEST IS',F6.2,' WITH',I4,' STUDENTS')",
              g.RK20, g.NGR);
   }
-  WriteItemTable(run, NQ, item_file);
+  WriteItemTable(io, t, g, NQ, item_file);
 }
 
 }  // namespace mcexam

@@ -2,6 +2,7 @@
 // file: the same lines as the listing, without headers or page breaks, then average and spread.
 #include "grading/score_lists.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,16 +21,25 @@ std::int64_t AddHeld(std::int64_t a, std::int64_t b) {
   return b > kMax - a ? kMax : a + b;
 }
 
+// The answers of sheet r as the lists show them: in bank order once graded (9 for a
+// question not carried), else as read.
+void ListedAnswers(const SheetTable& s, int r, int NQ, Table<std::int16_t, kMaxQuestions>& out) {
+  if (s.STATUS(r) == SheetStatus::Graded) {
+    for (int q = 1; q <= NQ; ++q)
+      out(q) = static_cast<std::int16_t>(std::min<int>(s.BANS(q, r), kNotOnSheet));
+  } else {
+    UnpackAnswers(out, NQ, s.ANS.column(r));
+  }
+}
+
 // Header, the stop when nothing was graded, the key, second answers and weights.
-void WriteHeader(Run& run, int NQ) {
-  Records& io = run.rec;
-  const ExamTables& t = run.tab;
+void WriteHeader(Records& io, const ExamTables& t, const GradeTables& g, int NQ) {
   io.write(unit::kListing, "('1')");
   io.write(unit::kListing,
            "(1X,I3,' EXAMS GRADED; THE SCORES WERE',2/,' SECTION   EXM # STUDENT #',6X,'NAME',"
            "8X,'SCORE',/)",
-           run.grade.NGR);
-  if (run.grade.NGR == 0) {
+           g.NGR);
+  if (g.NGR == 0) {
     io.write_free(kScreen, " NO EXAMS WERE GRADED, THERE IS AN ERROR");
     PauseForNumber(io);
     io.end_run(exit_status::kFailed);
@@ -42,12 +52,10 @@ void WriteHeader(Run& run, int NQ) {
 
 // The score list in name order on the listing and the grade file, each sheet's answers on
 // the work file.
-void WriteNameList(Run& run, int NQ) {
-  Records& io = run.rec;
-  const SheetTable& s = run.sheets;
+void WriteNameList(Records& io, const ExamTables& t, const SheetTable& s, int NQ) {
   static const Layout& kScore = layout("(1X,I8,I7,1X,I9,1X,3A4,2X,A2,2X,I4,5X,I4,2X,I5)");
   static const Layout& kWork = layout("(1X,I5,I6,1X,I9,1X,3A4,1X,A2,7(1X,5I1),/,13(1X,5I1))");
-  const int IALPHA = run.tab.IALPHA;
+  const int IALPHA = t.IALPHA;
   int page_limit = 75;
   int section = 0;
   Table<std::int16_t, kMaxQuestions> answers;
@@ -64,16 +72,15 @@ void WriteNameList(Run& run, int NQ) {
     NameFields n = NameWords(s.CNAME(r));
     io.write_each({unit::kListing, unit::kGradeFile}, kScore, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1,
                   n.w2, n.w3, n.w4, s.ISCORE(r), r, s.IXSR(r));
-    UnpackAnswers(answers, NQ, s.ANS.column(r));
+    ListedAnswers(s, r, NQ, answers);
     io.write(unit::kWorkFile, kWork, s.SKEY(r), s.IXSR(r), s.ID(r), n.w1, n.w2, n.w3, n.w4,
              shorts(answers.slice(1, NQ)));
   }
 }
 
 // The list in exam-code order, summing the scores for the average and spread.
-void WriteCodeList(Run& run, int NQ, std::int64_t& sum, std::int64_t& squares) {
-  Records& io = run.rec;
-  const SheetTable& s = run.sheets;
+void WriteCodeList(Records& io, const SheetTable& s, int NQ, std::int64_t& sum,
+                   std::int64_t& squares) {
   io.write(unit::kListing, "('1')");
   io.write(unit::kListing, "('1')");
   io.write(unit::kListing, "(' SOCIAL SECURITY #    EXAM #')");
@@ -93,7 +100,7 @@ void WriteCodeList(Run& run, int NQ, std::int64_t& sum, std::int64_t& squares) {
       squares = AddHeld(squares, score * score);
     }
     NameFields n = NameWords(s.CNAME(r));
-    UnpackAnswers(answers, NQ, s.ANS.column(r));
+    ListedAnswers(s, r, NQ, answers);
     int last_four = s.ID(r) - 10000 * (s.ID(r) / 10000);
     io.write(unit::kListing, kLine, s.ID(r), n.w1, n.w2, n.w3, n.w4, r, last_four, s.ISCORE(r),
              shorts(answers.slice(1, NQ)));
@@ -106,7 +113,7 @@ void WriteCodeList(Run& run, int NQ, std::int64_t& sum, std::int64_t& squares) {
 int MaximumScore(const ExamTables& t, int NQ) {
   float total = 0.0f;
   for (int q = 1; q <= NQ; ++q)
-    if (t.RANS(q) != 6) total += t.WT(q);
+    if (t.RANS(q) != kKeyInvalid) total += t.WT(q);
   return TruncateToInt(total + 0.50001f);
 }
 
@@ -123,17 +130,16 @@ void AverageAndSpread(std::int64_t sum, std::int64_t squares, int NGR, float& av
   if (radicand > 0.0) spread = static_cast<float>(std::sqrt(radicand));
 }
 
-void WriteScoreLists(Run& run, int NQ) {
-  Records& io = run.rec;
-  GradeTables& g = run.grade;
-  WriteHeader(run, NQ);
-  WriteNameList(run, NQ);
+void WriteScoreLists(Records& io, const ExamTables& t, const SheetTable& s, GradeTables& g,
+                     int NQ) {
+  WriteHeader(io, t, g, NQ);
+  WriteNameList(io, t, s, NQ);
   std::int64_t sum = 0;
   std::int64_t squares = 0;
-  WriteCodeList(run, NQ, sum, squares);
-  g.MAXSC = MaximumScore(run.tab, NQ);
+  WriteCodeList(io, s, NQ, sum, squares);
+  g.MAXSC = MaximumScore(t, NQ);
   io.write(unit::kListing, "('0',34X,'MASTER',I6,3X,8(5I1,1X),/,7(1X,5I1))", g.MAXSC,
-           ints(run.tab.RANS.slice(1, NQ)));
+           ints(t.RANS.slice(1, NQ)));
   AverageAndSpread(sum, squares, g.NGR, g.AVERAGE, g.SIGMA);
   io.write_each({unit::kListing, unit::kGradeFile},
                 "('0',26X,'AVERAGE',F6.2,/,' ',33X,'SIGMA',F8.2)", g.AVERAGE, g.SIGMA);
@@ -148,11 +154,10 @@ int ScoreBin(std::int32_t score, int NQ, int MAXSC) {
   return static_cast<int>(b);
 }
 
-void WriteHistogram(Run& run, int NQ) {
-  const SheetTable& s = run.sheets;
+void WriteHistogram(Records& io, const SheetTable& s, const GradeTables& g, int NQ) {
   Table<int, kMaxQuestions> V;
-  for (int i = 1; i <= s.NSTUD; ++i) ++V(ScoreBin(s.ISCORE(s.LXM(i)), NQ, run.grade.MAXSC));
-  PrintHistogram(run.rec, unit::kAnswerKeys, V, NQ, 2, run.grade.MAXSC);
+  for (int i = 1; i <= s.NSTUD; ++i) ++V(ScoreBin(s.ISCORE(s.LXM(i)), NQ, g.MAXSC));
+  PrintHistogram(io, unit::kAnswerKeys, V, NQ, 2, g.MAXSC);
 }
 
 void PrintHistogram(Records& io, int unit, Span1<const int> NUMBER, int N, int lines, int top) {

@@ -6,16 +6,18 @@
 #include <cstdint>
 
 #include "records/records.h"
-#include "tables/run.h"
+#include "tables/exam_tables.h"
+#include "tables/grading_tables.h"
 
 namespace mcexam {
 
 // The header, the stop when no sheet was graded, the key lines, both score lists with the
-// work file, the master line with MAXSC, and the average and spread.
-void WriteScoreLists(Run& run, int NQ);
+// work file, the master line with MAXSC, and the average and spread (into g).
+void WriteScoreLists(Records& io, const ExamTables& t, const SheetTable& s, GradeTables& g,
+                     int NQ);
 
 // The histogram bins of every sheet read and their bar chart on unit 11.
-void WriteHistogram(Run& run, int NQ);
+void WriteHistogram(Records& io, const SheetTable& s, const GradeTables& g, int NQ);
 
 // Bin 1..NQ of a score: score * NQ / MAXSC, at least 1 and at most NQ; bin 1 when MAXSC is 0.
 int ScoreBin(std::int32_t score, int NQ, int MAXSC);

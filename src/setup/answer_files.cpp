@@ -6,6 +6,7 @@
 
 #include "setup/pause.h"
 #include "system/file_opening.h"
+#include "tables/grading_tables.h"
 #include "tables/units.h"
 #include "versions/exam_codes.h"
 
@@ -161,8 +162,10 @@ void FilterAnswerRecords(Records& io, const Text<2>& code) {
     if (st == ReadStatus::End) return;
     if (st != ReadStatus::Ok)
       io.fail(" CANNOT READ THE ANSWER FILE " + io.file_name(unit::kReaderFile));
-    std::replace(first.data(), first.data() + first.size(), '*', '7');
-    std::replace(second.data(), second.data() + second.size(), '*', '7');
+    // The reader's "*" (a mark it could not read) becomes the unreadable mark.
+    constexpr char kUnreadable = static_cast<char>('0' + kMarkUnreadable);
+    std::replace(first.data(), first.data() + first.size(), '*', kUnreadable);
+    std::replace(second.data(), second.data() + second.size(), '*', kUnreadable);
     if (code.blank() || first(63, 64) == code.view()) {
       io.write(unit::kConvertedSheets, kFirst, first);
       io.write(unit::kConvertedSheets, kSecond, second);

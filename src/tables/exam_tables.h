@@ -14,6 +14,12 @@ inline constexpr int kMaxTypes = 20;      // random-question types
 inline constexpr int kMaxGroups = 20;     // groups of one type
 inline constexpr int kMaxFollowers = 20;  // continuation questions in one group
 inline constexpr int kOptions = 5;        // answer options of a question
+
+// The right-answer codes of RANS beside the options 1 to 5.
+inline constexpr int kKeyNone = 0;     // no option is right: only a blank answer is
+inline constexpr int kKeyInvalid = 6;  // an invalid question: it counts for nobody
+inline constexpr int kKeyAll = 7;      // every answer counts: full credit for all who had it
+inline constexpr int kNoSecondAnswer = -1;  // DRANS of a question without a second answer
 inline constexpr int kMaxCards = 819;     // stored card images
 inline constexpr int kCardWidth = 80;
 inline constexpr int kBankChars = kMaxCards * kCardWidth;  // 65520
@@ -25,7 +31,7 @@ enum class JobMode : int { Exams = 0, GradingMaster = 1, Proof = -1, DeckListing
 struct ExamTables {
   // Per question, indexed by bank number.
   Table<int, kMaxQuestions> RANS;   // right answer in the bank's option order (0..7)
-  Table<int, kMaxQuestions> DRANS;  // second accepted answer, -1 when none
+  Table<int, kMaxQuestions> DRANS;  // second accepted answer, kNoSecondAnswer when none
   Table<float, kMaxQuestions> WT;   // weight of the question in the score
 
   // Bank structure, filled by the question-bank loader.

@@ -37,9 +37,11 @@ struct Run {
   Run(std::istream& keyboard, std::ostream& screen, std::filesystem::path dir = ".",
       EnvLookup env = ProcessEnvironment(), std::vector<std::string> args = {"mcexam"})
       : rec(keyboard, screen, std::move(dir), std::move(env)), args(std::move(args)) {
-    // The listing, the work file and the message file can be large and are made again by a
-    // rerun: they are not synced to the disk, the files of parameters and grades are.
-    rec.set_unsynced({unit::kListing, unit::kWorkFile, unit::kMessages});
+    // The listing, the work file, the message file, the response matrix and the pair list
+    // can be large and are made again by a rerun: they are not synced to the disk, the
+    // files of parameters and grades are.
+    rec.set_unsynced({unit::kListing, unit::kWorkFile, unit::kMessages, unit::kResponsesCsv,
+                      unit::kPairsCsv});
   }
 
   Records rec;

@@ -21,5 +21,7 @@ inline constexpr int kWorkFile = 13;         // GTEMP.GRA
 inline constexpr int kItemFile = 14;         // PHYSICS.FIL, appended to
 inline constexpr int kGradesCsv = 15;        // NAME.CSV
 inline constexpr int kItemsCsv = 16;         // NAME-ITEMS.CSV
+inline constexpr int kResponsesCsv = 17;     // NAME-RESPONSES.CSV
+inline constexpr int kPairsCsv = 18;         // NAME-PAIRS.CSV
 
 }  // namespace mcexam::unit

@@ -37,6 +37,12 @@
 // Collusion: 78 pairs; identical marks need 8 of 9 positions (records 2 and 8 share all 9);
 // equal wrong answers need 7 of 8 compared questions (records 4 and 10).
 //
+// The response matrix (txt/expected-RESPONSES.CSV) was worked from the answers in bank order
+// of the list in exam-code order and the key: item scores 1 or 2.5 right, -0.25 or -0.625
+// wrong, 0 for a marked answer to the key-0 question 3 and for the 9 that LEE ANNA marked
+// on the key-7 question 5 (shown "?", as her 7 on question 2), "-" for the group her
+// version did not carry. The pairs (txt/expected-PAIRS.CSV) are the two the listing reports.
+//
 // grading/G.OIR holds the same sheets as the reader writes them ("*" for "?", student
 // numbers without blanks) and a fourteenth: only 13 are read, and the run says so. The
 // second test converts it into G.SAN and grades by number right with item 8 YES: the
@@ -105,6 +111,8 @@ TEST(GradingEndToEnd, TextSheetFileGradedRightMinusWrong) {
   ProgramResult grade = GradeTheTextFile(dir);
   EXPECT_EQ(grade.status, 0) << grade.screen;
   ExpectGradingFiles(dir, "txt");
+  EXPECT_EQ(ReadFile(dir / "G-RESPONSES.CSV"), CrLf(Lines(Fixture("txt/expected-RESPONSES.CSV"))));
+  EXPECT_EQ(ReadFile(dir / "G-PAIRS.CSV"), CrLf(Lines(Fixture("txt/expected-PAIRS.CSV"))));
   EXPECT_EQ(AfterTheMenu(grade.screen), CrLf(Lines(Fixture("txt/expected.screen"))));
   EXPECT_FALSE(std::filesystem::exists(dir / "G.SAN"));
 }

@@ -45,7 +45,7 @@ struct Reading : GradingFixture {
 TEST(ReadingPass, TextLayoutReplacesBlanksAndQuestionMarks) {
   Reading f(6);
   f.sheets(TextSheetRecord("DOE JANE", "12 4?6789", "1 ?", " 3", "21111", "3  3??4x") + "\n");
-  RCDCHK(*f.run, 5, 6, kTextSheets);
+  RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 6, kTextSheets);
   const SheetTable& s = f.run->sheets;
   ASSERT_EQ(s.NSTUD, 1);
   EXPECT_EQ(s.CNAME(1), "DOE JANE");
@@ -73,7 +73,7 @@ TEST(ReadingPass, ExamCodesThatAreNoCodes) {
   f.sheets(TextSheetRecord("A", "1", "", "", " 2111", "") + "\n" +
            TextSheetRecord("B", "2", "", "", "20111", "") + "\n" +
            TextSheetRecord("C", "3", "", "", "11111", ""));
-  RCDCHK(*f.run, 5, 10, kTextSheets);
+  RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 10, kTextSheets);
   const SheetTable& s = f.run->sheets;
   ASSERT_EQ(s.NSTUD, 3);
   EXPECT_EQ(s.IXSR(1), -11);  // begins with a blank
@@ -93,7 +93,7 @@ TEST(ReadingPass, ListingCarriesMarksBeyondFortyOnASecondLine) {
   for (int i = 1; i <= 45; ++i) marks += std::to_string(i % 5 + 1);
   // The student number is left-justified: its blanks read as zeros.
   f.sheets(TextSheetRecord("LONG", "7", "", "", "21111", marks) + "\n");
-  RCDCHK(*f.run, 1, 45, kTextSheets);
+  RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 1, 45, kTextSheets);
   auto out = f.out();
   ASSERT_EQ(out.size(), 3u) << "no count line: no blank and no multiple mark";
   EXPECT_EQ(out[1],
@@ -108,7 +108,7 @@ TEST(ReadingPass, ScannerLayoutSkipsTheHeaderAndEchoesEachName) {
   f.sheets("  19999   9999      2      4      0      0      0      3\n" +
            ScannerSheet("123456789", "SMITH JOHN", "    12", " 2", answers, "21111") +
            ScannerSheet("  5", "JONES AL", "1", "", "4", "3111 "));
-  RCDCHK(*f.run, 2, 4, 3);
+  RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 2, 4, 3);
   const SheetTable& s = f.run->sheets;
   ASSERT_EQ(s.NSTUD, 2);
   EXPECT_EQ(s.ID(1), 123456789);
@@ -137,7 +137,8 @@ TEST(ReadingPass, ScannerFieldsThatCannotBeRead) {
     Reading f(4);
     f.sheets("HEADER\n" + ScannerSheet("1", "FIRST", "1", "1", "1234", "21111") +
              ScannerSheet("2", "SECOND", "1", "1", c.answers, "31111"));
-    EXPECT_EQ(testing::EndStatus([&] { RCDCHK(*f.run, 5, 4, 3); }), exit_status::kRecordError);
+    EXPECT_EQ(testing::EndStatus([&] { RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 4, 3); }),
+              exit_status::kRecordError);
     auto screen = Lines(f.screen.str());
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_EQ(screen[2], "FIRST         ") << "the last sheet read is the one echoed";
@@ -152,7 +153,7 @@ TEST(ReadingPass, AFileWithMoreSheetsThanVersionsSaysSo) {
                        TextSheetRecord("B", "2", "", "", "31111", "") + "\n";
     if (more) text += TextSheetRecord("C", "3", "", "", "41111", "") + "\n";
     f.sheets(text);
-    RCDCHK(*f.run, 2, 10, kTextSheets);
+    RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 2, 10, kTextSheets);
     EXPECT_EQ(f.run->sheets.NSTUD, 2);
     const std::string line = " ONLY THE FIRST    2 ANSWER SHEETS WERE READ; THE FILE HOLDS MORE";
     auto screen = Lines(f.screen.str());
@@ -167,7 +168,8 @@ TEST(ReadingPass, NoMoreThan3125Sheets) {
   std::string text;
   for (int i = 0; i < 3126; ++i) text += TextSheetRecord("S", "1", "", "", "21111", "") + "\n";
   f.sheets(text);
-  EXPECT_EQ(testing::EndStatus([&] { RCDCHK(*f.run, 3200, 10, kTextSheets); }),
+  EXPECT_EQ(testing::EndStatus(
+                [&] { RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 3200, 10, kTextSheets); }),
             exit_status::kFailed);
   auto screen = Lines(f.screen.str());
   ASSERT_EQ(screen.size(), 4u);
@@ -179,7 +181,7 @@ TEST(ReadingPass, AnEmptyFileHasNoSheets) {
   for (int kind : {kTextSheets, 3}) {
     Reading f;
     f.sheets("");
-    RCDCHK(*f.run, 5, 10, kind);
+    RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 10, kind);
     EXPECT_EQ(f.run->sheets.NSTUD, 0);
     EXPECT_EQ(f.out().size(), 1u) << "the header alone";
   }
@@ -200,7 +202,7 @@ TEST(ReadingPass, OrderByNameAndBySection) {
              TextSheetRecord(high + "LVAREZ", "3", "1", "1", "41111", "") + "\n" +
              TextSheetRecord("MILL", "4", "1", "1", "51111", "") + "\n" +
              TextSheetRecord("LEE", "5", "1", "2", "12111", "") + "\n");
-    RCDCHK(*f.run, 5, 10, kTextSheets);
+    RCDCHK(f.run->rec, f.run->tab, f.run->sheets, 5, 10, kTextSheets);
     std::vector<int> order;
     for (int i = 1; i <= 5; ++i) order.push_back(f.run->sheets.LNME(i));
     EXPECT_EQ(order, c.order) << "IALPHA " << c.ialpha;
@@ -220,8 +222,9 @@ TEST(AnswerMarks, UnpackAndCount) {
   testing::TestRun t;
   t.run->rec.open(12, "C.OUT", OpenStatus::Unknown, false);
   CountBlankMulti(t.run->rec, 12, marks, 5);
-  EXPECT_EQ(Lines(t.file("C.OUT")), (std::vector<std::string>{std::string(91, ' ') + " 1 BLANK ANSWER(S)",
-                                                               std::string(111, ' ') + " 1 MULT ANSWER(S)"}));
+  EXPECT_EQ(Lines(t.file("C.OUT")),
+            (std::vector<std::string>{std::string(91, ' ') + " 1 BLANK ANSWER(S)",
+                                      std::string(111, ' ') + " 1 MULT ANSWER(S)"}));
 }
 
 }  // namespace

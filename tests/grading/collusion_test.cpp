@@ -65,7 +65,7 @@ TEST(CheckMatchingMarks, TwoSheetsReportedFromSixEqualMarks) {
     MarksCheck f;
     f.AddSheet("A", 21111, "1234512345");
     f.AddSheet("B", 31111, c.second);
-    CheckMatchingMarks(*f.run);
+    CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [] { return 1; });
     EXPECT_EQ(f.run->grade.NPAIR, 1);
     auto out = Lines(f.file("X.OUT"));
     if (c.reported) {
@@ -85,7 +85,8 @@ TEST(CheckMatchingMarks, BlankSheetsAgreeEverywhere) {
   f.AddSheet("A", 21111, "");
   f.AddSheet("B", 31111, "");
   f.AddSheet("C", 41111, "1234512345");
-  CheckMatchingMarks(*f.run);
+  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade,
+                     [&] { return PairsOfOneSheet(f.run->rec); });
   EXPECT_EQ(f.run->grade.NPAIR, 3);
   EXPECT_EQ(Lines(f.file("X.OUT")),
             std::vector<std::string>{" RECORDS   1 AND   2 HAVE 10 ANSWER SHEET MARKS THE SAME"});
@@ -93,7 +94,8 @@ TEST(CheckMatchingMarks, BlankSheetsAgreeEverywhere) {
 
 TEST(CheckMatchingMarks, NoSheets) {
   MarksCheck f;
-  CheckMatchingMarks(*f.run);
+  CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade,
+                     [&] { return PairsOfOneSheet(f.run->rec); });
   EXPECT_EQ(f.run->grade.NPAIR, 0);
   EXPECT_EQ(Lines(f.file("X.OUT")),
             std::vector<std::string>{" NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS"});
@@ -115,7 +117,12 @@ TEST(CheckMatchingMarks, OneSheetAsksWhetherToGoOn) {
     MarksCheck f;
     f.keyboard.str(c.keyboard);
     f.AddSheet("A", 21111, "1234512345");
-    EXPECT_EQ(testing::EndStatus([&] { CheckMatchingMarks(*f.run); }), c.status) << c.keyboard;
+    EXPECT_EQ(testing::EndStatus([&] {
+                CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade,
+                                   [&] { return PairsOfOneSheet(f.run->rec); });
+              }),
+              c.status)
+        << c.keyboard;
     auto screen = Lines(f.screen.str());
     ASSERT_GE(screen.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 4), question);
@@ -125,6 +132,17 @@ TEST(CheckMatchingMarks, OneSheetAsksWhetherToGoOn) {
                 std::vector<std::string>{" NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS"});
     }
   }
+  // The check itself needs no keyboard: the question is whatever the caller passes in.
+  MarksCheck quiet;
+  quiet.AddSheet("A", 21111, "1234512345");
+  int asked = 0;
+  CheckMatchingMarks(quiet.run->rec, quiet.run->tab, quiet.run->sheets, quiet.run->grade, [&] {
+    ++asked;
+    return 1;
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(quiet.run->grade.NPAIR, 1);
+  EXPECT_EQ(quiet.screen.str(), "");
 }
 
 // The wrong-answer check works on graded sheets in bank order.
@@ -133,15 +151,16 @@ struct WrongCheck : GradingFixture {
     // Keys 1 2 3 4 5 1 2 3 4 5 in bank order.
     for (int q = 1; q <= 10; ++q) run->tab.RANS(q) = (q - 1) % 5 + 1;
   }
-  // A graded sheet whose answers are already in bank order.
+  // A graded sheet with these answers in bank order.
   void Graded(const std::string& bank_answers) {
     int r = AddSheet("S", 21111, bank_answers);
+    SetBankAnswers(r, bank_answers);
     run->sheets.STATUS(r) = SheetStatus::Graded;
     run->sheets.ISCORE(r) = 0;
   }
   std::vector<std::string> check(int pairs) {
     run->grade.NPAIR = pairs;
-    CheckMatchingWrongAnswers(*run, 10);
+    CheckMatchingWrongAnswers(run->rec, run->tab, run->sheets, run->grade, 10);
     return Lines(file("X.OUT"));
   }
 };
@@ -214,10 +233,11 @@ TEST(CollusionChecks, SameReportsAsThePlainLoops) {
       }
       marks.push_back(m);
       int s = f.AddSheet("S", 21111, m);
+      f.SetBankAnswers(s, m);  // the same marks read and in bank order
       f.run->sheets.STATUS(s) = gen() % 5 ? SheetStatus::Graded : SheetStatus::NotProduced;
     }
-    CheckMatchingMarks(*f.run);
-    CheckMatchingWrongAnswers(*f.run, nq);
+    CheckMatchingMarks(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, [] { return 1; });
+    CheckMatchingWrongAnswers(f.run->rec, f.run->tab, f.run->sheets, f.run->grade, nq);
 
     std::vector<std::string> want;
     const int pairs = sheets * (sheets - 1) / 2;
@@ -235,7 +255,8 @@ TEST(CollusionChecks, SameReportsAsThePlainLoops) {
     for (int i = 0; i < sheets; ++i)
       for (int j = i + 1; j < sheets; ++j) {
         const SheetTable& s = f.run->sheets;
-        if (s.STATUS(i + 1) != SheetStatus::Graded || s.STATUS(j + 1) != SheetStatus::Graded) continue;
+        if (s.STATUS(i + 1) != SheetStatus::Graded || s.STATUS(j + 1) != SheetStatus::Graded)
+          continue;
         int compared = 0, agreed = 0;
         for (int k = 0; k < nq; ++k) {
           int a = marks[i][k] - '0', b = marks[j][k] - '0', key = f.run->tab.RANS(k + 1);

@@ -54,6 +54,15 @@ struct GradingFixture : testing::TestRun {
     return r;
   }
 
+  // The answers of sheet r in bank order, as grading leaves them, given as digits from
+  // question 1 on (a blank beyond them).
+  void SetBankAnswers(int r, const std::string& answers) {
+    for (int q = 1; q <= kMaxQuestions; ++q)
+      run->sheets.BANS(q, r) = static_cast<std::int16_t>(
+          q <= static_cast<int>(answers.size()) ? answers[static_cast<std::size_t>(q - 1)] - '0'
+                                                : 0);
+  }
+
   // Orders the sheets by exam number and by exam code, as the reading pass does; the name
   // order is record order.
   void OrderSheets() {

@@ -51,7 +51,7 @@ struct Grading : GradingFixture {
   }
   std::vector<std::string> grade(int NEXAM) {
     OrderSheets();
-    GradeSheets(*run, NEXAM, 6);
+    GradeSheets(run->rec, run->rng, run->tab, run->ver, run->sheets, run->grade, NEXAM, 6);
     return Lines(file("X.OUT"));
   }
 };
@@ -137,7 +137,7 @@ struct Scoring : GradingFixture {
   }
   int score(const std::string& marks) {
     int r = AddSheet("S", 21111, marks);
-    GradeSheet(*run, r, NQ);
+    GradeSheet(run->tab, run->ver, run->sheets, run->grade, r, NQ);
     return run->sheets.ISCORE(r);
   }
 };
@@ -202,22 +202,27 @@ TEST(GradeSheet, SecondAnswersAndMarksOfNine) {
 
 // Marks are taken back to bank order through the version: position j holds bank question
 // QV(j), and a mark k is the bank option AV(k, q) printed as option k.
-TEST(GradeSheet, AnswersAreStoredBackInBankOrder) {
+TEST(GradeSheet, AnswersAreKeptInBankOrderBesideTheMarksAsRead) {
   Scoring s(5, 4);
   int order[] = {3, 1, 5, 2, 4};  // position -> bank question; 4 is not printed
   for (int j = 1; j <= 5; ++j) s.run->ver.QV(j) = order[j - 1];
   int options[] = {5, 4, 3, 2, 1};  // question 1 prints its options reversed
   for (int k = 1; k <= 5; ++k) s.run->ver.AV(k, 1) = options[k - 1];
   for (int q = 1; q <= 5; ++q) s.run->tab.RANS(q) = 4;
-  // Position 5 holds a mark, but the version prints four questions: question 4 gets a 9.
+  // Position 5 holds a mark, but the version prints four questions: question 4 was not
+  // carried.
   int score = s.score("21705");
   const SheetTable& t = s.run->sheets;
-  Table<std::int16_t, kMaxQuestions> bank;
-  UnpackAnswers(bank, 5, t.ANS.column(1));
-  EXPECT_EQ((std::vector<int>{bank(1), bank(2), bank(3), bank(4), bank(5)}),
-            (std::vector<int>{5, 0, 2, 9, 7}));
+  EXPECT_EQ(
+      (std::vector<int>{t.BANS(1, 1), t.BANS(2, 1), t.BANS(3, 1), t.BANS(4, 1), t.BANS(5, 1)}),
+      (std::vector<int>{5, 0, 2, kNotCarried, 7}));
   EXPECT_EQ(score, 0);
   EXPECT_EQ(s.run->grade.NGRAQ(4), 0);
+  // The marks as read stay as they were.
+  Table<std::int16_t, kMaxQuestions> read;
+  UnpackAnswers(read, 5, t.ANS.column(1));
+  EXPECT_EQ((std::vector<int>{read(1), read(2), read(3), read(4), read(5)}),
+            (std::vector<int>{2, 1, 7, 0, 5}));
 }
 
 TEST(CorrectMarks, KeysWithoutARightOption) {

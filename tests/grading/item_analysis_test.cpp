@@ -52,7 +52,22 @@ TEST(ItemAnalysis, Verdicts) {
                                          {30, 0.25f, Verdict::Ok},
                                          {18, 0.25f, Verdict::TooHard},
                                          {15, 0.25f, Verdict::CheckAnswer},
-                                         {20, 0.5f, Verdict::Ok}}) {
+                                         {20, 0.5f, Verdict::Ok},
+                                         // On the edges: p = 0.85 is easy, p = 0.3 hard, a
+                                         // discrimination of 20 low, one at the threshold
+                                         // (8 at p = 0.85, 15 at p = 0.3) a key to check.
+                                         {20, 0.85f, Verdict::TooEasy},
+                                         {21, 0.85f, Verdict::Ok},
+                                         {20, 0.84f, Verdict::Ok},
+                                         {8, 0.85f, Verdict::CheckAnswer},
+                                         {9, 0.85f, Verdict::TooEasy},
+                                         {15, 0.3f, Verdict::CheckAnswer},
+                                         {16, 0.3f, Verdict::TooHard},
+                                         {20, 0.3f, Verdict::TooHard},
+                                         {21, 0.3f, Verdict::Ok},
+                                         {16, 0.31f, Verdict::Ok},
+                                         {20, 0.25f, Verdict::TooHard},
+                                         {21, 0.25f, Verdict::Ok}}) {
     EXPECT_EQ(JudgeQuestion(c.disc, c.p), c.v) << c.disc << " " << c.p;
   }
 }
@@ -74,9 +89,10 @@ struct Class : GradingFixture {
     }
   }
   void Grade(const std::vector<std::string>& sheets) {
-    for (const std::string& answers : sheets) GradeSheet(*run, AddSheet("S", 21111, answers), NQ);
+    for (const std::string& answers : sheets)
+      GradeSheet(run->tab, run->ver, run->sheets, run->grade, AddSheet("S", 21111, answers), NQ);
     OrderSheets();
-    WriteScoreLists(*run, NQ);
+    WriteScoreLists(run->rec, run->tab, run->sheets, run->grade, NQ);
   }
 };
 
@@ -111,14 +127,15 @@ std::string Row(int q, std::vector<int> all, std::vector<int> top, const std::st
 TEST(ItemAnalysis, TheItemTableAndTheItemFile) {
   ItemClass c;
   c.put("PHYSICS.FIL", "");
-  AnalyseItems(*c.run, 6, kTextSheets);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 6, kTextSheets);
   const GradeTables& g = c.run->grade;
   EXPECT_EQ(g.NGROUP, 3);
   // s = 4 x 0.25; sigma^2 = 26 / 9; (26/9 - 1) x 6 / (26/9 x 5) = 0.7846...
   EXPECT_NEAR(g.RK20, 0.784615f, 1e-5f);
 
   auto out = Lines(c.file("X.OUT"));
-  auto at = std::find(out.begin(), out.end(), "1 THE RK20 INDEX FOR THIS TEST IS AN ACCEPTABLE 0.78");
+  auto at =
+      std::find(out.begin(), out.end(), "1 THE RK20 INDEX FOR THIS TEST IS AN ACCEPTABLE 0.78");
   ASSERT_NE(at, out.end());
   // The verdict, then the nine lines of the table header.
   ASSERT_GT(out.end() - at, 10);
@@ -157,7 +174,7 @@ TEST(ItemAnalysis, TheItemFileKeepsWhatEarlierRunsWrote) {
   c.run->rec.close(14);
   c.put("PHYSICS.FIL", "EARLIER RUN\r\nSECOND LINE\r\n");
   ASSERT_TRUE(c.run->rec.open(14, "PHYSICS.FIL", OpenStatus::Append, false));
-  AnalyseItems(*c.run, 6, 3);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 6, 3);
   auto item = Lines(c.file("PHYSICS.FIL"));
   ASSERT_GT(item.size(), 3u);
   EXPECT_EQ(item[0], "EARLIER RUN");
@@ -172,7 +189,7 @@ TEST(ItemAnalysis, TheItemFileCopiesTheCardsAsRead) {
   c.LoadBank({"HEADER", "QQ ONE QUESTION", "AA 1 (1) FIRST (2) A SECOND OPTION THAT GOES ON",
               "     TO THE NEXT CARD (3) C (4) D (5) E"});
   c.Grade({"1", "2", "1"});
-  AnalyseItems(*c.run, 1, kTextSheets);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 1, kTextSheets);
   auto item = Lines(c.file("PHYSICS.FIL"));
   ASSERT_EQ(item.size(), 7u);
   EXPECT_EQ(item[4], Pad("QQ ONE QUESTION", 80));
@@ -182,7 +199,7 @@ TEST(ItemAnalysis, TheItemFileCopiesTheCardsAsRead) {
 
 TEST(ItemAnalysis, NoItemFileForOtherSheetKinds) {
   ItemClass c;
-  AnalyseItems(*c.run, 6, 0);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 6, 0);
   EXPECT_EQ(c.file("PHYSICS.FIL"), "");
 }
 
@@ -208,12 +225,16 @@ TEST(ItemAnalysis, RankingKeys) {
       f.run->sheets.STATUS(r) =
           score != kNotGraded ? SheetStatus::Graded : SheetStatus::NotProduced;
     }
-    f.run->grade.MAXSC = c.MAXSC;
-    RankSheets(*f.run, 10);
+    const auto numbers = f.run->sheets.XMN.slice(1, f.run->sheets.NSTUD);
+    const std::vector<int> exam_numbers(numbers.begin(), numbers.end());
+    RankSheets(f.run->rec, f.run->sheets, 10, c.MAXSC);
     std::vector<int> keys;
-    for (int r = 1; r <= f.run->sheets.NSTUD; ++r) keys.push_back(f.run->sheets.XMN(r));
+    for (int r = 1; r <= f.run->sheets.NSTUD; ++r) keys.push_back(f.run->sheets.RKEY(r));
     EXPECT_EQ(keys, c.keys) << "MAXSC " << c.MAXSC;
-    EXPECT_EQ(f.run->sheets.LSC(f.run->sheets.NSTUD), f.run->sheets.NSTUD);
+    EXPECT_EQ(f.run->sheets.LRANK(f.run->sheets.NSTUD), f.run->sheets.NSTUD);
+    // The exam numbers keep their meaning.
+    const auto after = f.run->sheets.XMN.slice(1, f.run->sheets.NSTUD);
+    EXPECT_EQ(std::vector<int>(after.begin(), after.end()), exam_numbers);
   }
 }
 
@@ -222,7 +243,7 @@ TEST(ItemAnalysis, AQuestionNoGradedSheetCarried) {
   c.run->tab.RANS(1) = 1;
   c.run->tab.RANS(2) = 1;
   c.Grade({"19", "19", "29"});  // question 2 was not on any sheet
-  AnalyseItems(*c.run, 2, 0);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 2, 0);
   EXPECT_EQ(c.run->grade.P(2), 0.0f);
   EXPECT_EQ(c.run->grade.RIGHT(2), 0);
   EXPECT_EQ(c.run->grade.MSG(2), Verdict::CheckAnswer);
@@ -232,7 +253,7 @@ TEST(ItemAnalysis, OneSheetJudgesEveryQuestionCheckAnswer) {
   Class c(3);
   for (int q = 1; q <= 3; ++q) c.run->tab.RANS(q) = 2;
   c.Grade({"213"});
-  AnalyseItems(*c.run, 3, 0);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 3, 0);
   for (int q = 1; q <= 3; ++q) {
     EXPECT_EQ(c.run->grade.DISC(q), 0) << q;
     EXPECT_EQ(c.run->grade.MSG(q), Verdict::CheckAnswer) << q;
@@ -247,7 +268,7 @@ TEST(ItemAnalysis, ReliabilityAgainstTheTextbookFormula) {
   Class c(5);
   for (int q = 1; q <= 5; ++q) c.run->tab.RANS(q) = 1;
   c.Grade(sheets);
-  AnalyseItems(*c.run, 5, 0);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 5, 0);
 
   const int n = static_cast<int>(sheets.size());
   const int k = 5;
@@ -279,7 +300,7 @@ TEST(ItemAnalysis, AllScoresEqualGiveTheLowVerdictWithAsterisks) {
   c.run->tab.RANS(1) = 1;
   c.run->tab.RANS(2) = 1;
   c.Grade({"12", "21", "12", "21"});
-  AnalyseItems(*c.run, 2, 0);
+  AnalyseItems(c.run->rec, c.run->tab, c.run->sheets, c.run->grade, 2, 0);
   auto out = Lines(c.file("X.OUT"));
   EXPECT_NE(std::find(out.begin(), out.end(), "1 YOUR RK20 RELAIBILITY INDEX OF*****"), out.end());
 }

@@ -16,10 +16,12 @@ using testing::Lines;
 
 struct Lists : GradingFixture {
   explicit Lists(int nq = 5) : GradingFixture(nq) {}
-  // A graded sheet (score given) or, with kNotGraded, one left ungraded.
+  // A graded sheet (score given, its answers in bank order) or, with kNotGraded, one left
+  // ungraded (its answers as read): the lists show each as grading left it.
   int Sheet(const std::string& name, int code, int score, int id = 0, int section = 0,
             const std::string& answers = "") {
-    int r = AddSheet(name, code, answers, id, section);
+    int r = AddSheet(name, code, score != kNotGraded ? "" : answers, id, section);
+    if (score != kNotGraded) SetBankAnswers(r, answers);
     run->sheets.ISCORE(r) = score;
     run->sheets.STATUS(r) = score != kNotGraded ? SheetStatus::Graded : SheetStatus::NotProduced;
     if (score != kNotGraded) ++run->grade.NGR;
@@ -27,7 +29,7 @@ struct Lists : GradingFixture {
   }
   std::vector<std::string> lists() {
     OrderSheets();
-    WriteScoreLists(*run, NQ);
+    WriteScoreLists(run->rec, run->tab, run->sheets, run->grade, NQ);
     return Lines(file("X.OUT"));
   }
 };
@@ -208,7 +210,8 @@ TEST(PrintHistogram, LabelsFollowTheMaximumScore) {
   PrintHistogram(t.run->rec, 11, number, 40, 1, 40);
   auto lines = Lines(t.file("H.ANS"));
   ASSERT_EQ(lines.size(), 42u);
-  for (int i = 1; i <= 40; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i + 1)].substr(8, 7), FormatI(i, 7));
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(lines[static_cast<std::size_t>(i + 1)].substr(8, 7), FormatI(i, 7));
 }
 
 TEST(Histogram, EverySheetReadHasItsBin) {
@@ -219,7 +222,7 @@ TEST(Histogram, EverySheetReadHasItsBin) {
   f.Sheet("D", 51111, 3);
   f.OrderSheets();
   f.run->grade.MAXSC = 4;
-  WriteHistogram(*f.run, 4);
+  WriteHistogram(f.run->rec, f.run->sheets, f.run->grade, 4);
   auto lines = Lines(f.file("X.ANS"));
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[2].substr(0, 15), "       2      1");
