@@ -90,24 +90,19 @@ WrongAnswerRows WrongRows(const ExamTables& t, const SheetTable& s, int NQ) {
   return w;
 }
 
-// For sheet i against the `count` sheets from row j on: the questions compared and the
-// agreements, as CountEqualAgainst counts.
-MCEXAM_PAIR_LOOP void CountWrongAgainst(const WrongAnswerRows& w, std::size_t i, std::size_t j,
-                                        std::size_t count, std::uint8_t* compared,
-                                        std::uint8_t* agreed) {
-  std::uint8_t ki[kRow], mi[kRow];
+// For sheet i against the `count` sheets from row j on: the questions compared, as
+// CountEqualAgainst counts. The agreements are CountEqualAgainst of `mine` against
+// `theirs`; an agreement is compared too, so a sheet's questions compared are only needed
+// where it agrees with another often enough to be reported.
+MCEXAM_PAIR_LOOP void CountComparedAgainst(const WrongAnswerRows& w, std::size_t i, std::size_t j,
+                                           std::size_t count, std::uint8_t* compared) {
+  std::uint8_t ki[kRow];
   std::copy_n(&w.kind[i * kRow], kRow, ki);
-  std::copy_n(&w.mine[i * kRow], kRow, mi);
   Row kj = &w.kind[j * kRow];
-  Row tj = &w.theirs[j * kRow];
-  for (std::size_t n = 0; n < count; ++n, kj += kRow, tj += kRow) {
-    std::uint8_t c = 0, a = 0;
-    for (int k = 0; k < kRow; ++k) {
-      c = static_cast<std::uint8_t>(c + ((ki[k] & kj[k]) == 1));
-      a = static_cast<std::uint8_t>(a + (mi[k] == tj[k]));
-    }
+  for (std::size_t n = 0; n < count; ++n, kj += kRow) {
+    std::uint8_t c = 0;
+    for (int k = 0; k < kRow; ++k) c = static_cast<std::uint8_t>(c + ((ki[k] & kj[k]) == 1));
     compared[n] = c;
-    agreed[n] = a;
   }
 }
 
@@ -208,9 +203,11 @@ void CheckMatchingWrongAnswers(Records& io, const ExamTables& t, const SheetTabl
   const std::size_t n = w.sheet.size();
   std::vector<std::uint8_t> compared(n), agreed(n);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    // As in the check of the marks: count first, then report.
-    CountWrongAgainst(w, i, i + 1, n - i - 1, &compared[i + 1], &agreed[i + 1]);
+    // As in the check of the marks: count first, then report. An agreement is a question
+    // compared, so fewer agreements than `fewest` need no count of the questions compared.
+    CountEqualAgainst(&w.mine[i * kRow], &w.theirs[(i + 1) * kRow], n - i - 1, &agreed[i + 1]);
     if (Largest(&agreed[i + 1], n - i - 1) < fewest) continue;
+    CountComparedAgainst(w, i, i + 1, n - i - 1, &compared[i + 1]);
     for (std::size_t j = i + 1; j < n; ++j) {
       if (agreed[j] < threshold[compared[j]]) continue;
       io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
