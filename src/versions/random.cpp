@@ -104,23 +104,79 @@ std::int32_t RanNext(RandomState& g) {
   return r;
 }
 
+namespace {
+
+// The draws of RanFill are worked out a batch at a time: first the states of both
+// generators (eight independent chains each, a state being the one eight steps before it
+// times the multiplier to the eighth power) and the table index of every selecting state,
+// none of which depends on the table, so that the compiler can use vector instructions;
+// then the table is read and written in the order of the draws.
+constexpr int kBatch = 64;
+
+// The multiplier to the power k, modulo 2^32: k steps in one (the residue modulo 2^31 of a
+// product depends only on the factors modulo 2^31).
+constexpr std::uint32_t Power(std::uint32_t a, int k) {
+  std::uint32_t p = 1;
+  for (int i = 0; i < k; ++i) p *= a;
+  return p;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MCEXAM_DRAW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define MCEXAM_DRAW_LOOP
+#endif
+
+// The next b states (b <= kBatch) of the generator in `state` with multiplier a, into s;
+// `state` becomes the last of them.
+MCEXAM_DRAW_LOOP void States(std::int32_t& state, std::uint32_t a, std::uint32_t a8, int b,
+                             std::int32_t* s) {
+  std::int32_t x = state;
+  const int first = b < 8 ? b : 8;
+  for (int i = 0; i < first; ++i) s[i] = x = Step(x, a);
+  for (int i = 8; i < b; ++i) s[i] = Step(s[i - 8], a8);
+  state = s[b - 1];
+}
+
+// The table index of each of the b selecting states in s (b <= kBatch), into index.
+MCEXAM_DRAW_LOOP void Indices(const std::int32_t* s, int b, int* index) {
+  std::uint8_t near[kBatch];
+  for (int i = 0; i < b; ++i) {
+    double X = static_cast<double>(s[i]) * D + 1.0;
+    int I = static_cast<int>(X);
+    double below = X - static_cast<double>(I);      // exact
+    double above = static_cast<double>(I + 1) - X;  // exact
+    index[i] = I;
+    near[i] = (below < static_cast<double>(T2)) | (above < static_cast<double>(T1));
+  }
+  for (int i = 0; i < b; ++i)
+    if (near[i]) [[unlikely]]
+      index[i] = CorrectIndex(static_cast<double>(s[i]) * D + 1.0, index[i]);
+}
+
+}  // namespace
+
 void RanFill(RandomState& g, Span1<std::int32_t> out, int n) {
   if (n > out.size()) IndexOutOfRange();
   // Each draw: step the selecting generator, hand out the table entry it selects less the
-  // offset, step the filling generator into that entry. Both are held in registers.
+  // offset, step the filling generator into that entry.
+  static constexpr std::uint32_t kFill8 = Power(kFillMultiplier, 8);
+  static constexpr std::uint32_t kSelect8 = Power(kSelectMultiplier, 8);
   std::int32_t* next = out.data();
-  std::int32_t jx = g.JX;
-  std::int32_t jy = g.JY;
   std::int32_t* tab = g.ITAB.data();
-  for (int i = 0; i < n; ++i) {
-    jy = Step(jy, kSelectMultiplier);
-    int j = TableIndex(jy);  // 1..127
-    next[i] = tab[j - 1] - kOutputOffset;
-    jx = Step(jx, kFillMultiplier);
-    tab[j - 1] = jx;
+  std::int32_t ys[kBatch], xs[kBatch];
+  int index[kBatch];
+  for (int done = 0; done < n;) {
+    const int b = n - done < kBatch ? n - done : kBatch;
+    States(g.JY, kSelectMultiplier, kSelect8, b, ys);
+    States(g.JX, kFillMultiplier, kFill8, b, xs);
+    Indices(ys, b, index);  // 1..127
+    for (int i = 0; i < b; ++i) {
+      next[done + i] = tab[index[i] - 1] - kOutputOffset;
+      tab[index[i] - 1] = xs[i];
+    }
+    done += b;
   }
-  g.JX = jx;
-  g.JY = jy;
 }
 
 int RandomIndex(std::int32_t s) { return TableIndex(s); }

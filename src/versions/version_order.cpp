@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "tables/exam_tables.h"
 #include "tables/units.h"
@@ -15,6 +16,15 @@
 
 namespace mcexam {
 namespace {
+
+// The loops that order many keys are compiled twice on x86-64, the second time for AVX2,
+// and the processor picks one when the program starts. They compare integers only, so both
+// give the same orders.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MCEXAM_ORDER_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define MCEXAM_ORDER_LOOP
+#endif
 
 // Records already ordered beyond which a new record cannot be located.
 constexpr int kMaxOrdered = 4096;
@@ -80,18 +90,40 @@ int Locate(Records& rec, const int* keys, int LD, int rows, const int* norder, i
 // each key's rank: the number of keys below it. The comparisons carry no branches, which
 // matters for random keys. False, with NORDER unfinished, when two keys are equal: then
 // the probe path decides and the insertion has to run.
-bool OrderByRank(const int* keys, int* norder, int N) {
+MCEXAM_ORDER_LOOP bool OrderByRank(const int* keys, int* norder, int N) {
+  // Eight keys at a time, each held against all N: the counts of eight keys side by side.
+  constexpr int kLanes = 8;
+#if defined(__GNUC__)
+  typedef int Lanes __attribute__((vector_size(kLanes * sizeof(int))));
+#endif
   int repeated = 0;
-  for (int j = 0; j < N; ++j) {
-    const int kj = keys[j];
-    int below = 0;
-    int same = 0;
+  for (int j0 = 0; j0 < N; j0 += kLanes) {
+    int below[kLanes] = {};
+    int same[kLanes] = {};
+    // Lanes past the last key repeat the first of the eight; their counts are not used.
+    int kj[kLanes];
+    for (int l = 0; l < kLanes; ++l) kj[l] = keys[j0 + l < N ? j0 + l : j0];
+#if defined(__GNUC__)
+    Lanes k, b = {}, e = {};
+    std::memcpy(&k, kj, sizeof k);
     for (int i = 0; i < N; ++i) {
-      below += keys[i] < kj;
-      same += keys[i] == kj;
+      const Lanes ki = Lanes{} + keys[i];
+      b -= ki < k;  // a comparison that holds is -1
+      e -= ki == k;
     }
-    repeated |= same - 1;   // the key itself is the one equal key allowed
-    norder[below] = j + 1;  // below is 0..N-1
+    std::memcpy(below, &b, sizeof b);
+    std::memcpy(same, &e, sizeof e);
+#else
+    for (int i = 0; i < N; ++i)
+      for (int l = 0; l < kLanes; ++l) {
+        below[l] += keys[i] < kj[l];
+        same[l] += keys[i] == kj[l];
+      }
+#endif
+    for (int l = 0; l < kLanes && j0 + l < N; ++l) {
+      repeated |= same[l] - 1;        // the key itself is the one equal key allowed
+      norder[below[l]] = j0 + l + 1;  // below is 0..N-1
+    }
   }
   return repeated == 0;
 }
@@ -178,6 +210,79 @@ inline void Positions(Span1<const int> Y, Table<int, kMaxQuestions>& X, int N) {
   for (int p = 1; p <= N; ++p) X(Y(p)) = p;
 }
 
+// Y(1..N) = the order of the keys X(1..N) just drawn, continuation questions keyed behind
+// their predecessors.
+void OrderByKeys(const ExamTables& t, Records& rec, Table<int, kMaxQuestions>& X, Span1<int> Y,
+                 int N) {
+  // A continuation question is keyed one above the question before it; ICQ is ascending,
+  // so a chain of them gets consecutive keys and stays together.
+  for (int I = 1; I <= t.NCQ; ++I) {
+    int Q = t.ICQ(I);
+    X(Q) = X(Q - 1) + 1;
+  }
+  OrderKeys(rec, Span1<const int>(X.data(), N), Y, 1, 1, 1, N);
+}
+
+// Every group of questions but the first of each type in the order Y(1..N) moved to the
+// end. X is used up.
+void MoveGroups(const ExamTables& t, Table<int, kMaxQuestions>& X, Span1<int> Y, int N) {
+  if (t.NTYPE == 0) return;
+
+  Positions(Y, X, N);
+  Table<int, kMaxFollowers> YS;  // followers of the group being moved
+  for (int IT = 1; IT <= t.NTYPE; ++IT) {
+    // The group of this type that comes first stays where it is.
+    int MINPOS = 4000;
+    for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
+      int pos = X(t.IRQ(IG, IT));
+      if (pos < MINPOS) MINPOS = pos;
+    }
+    // Every other group goes to the end, in group order, so the last one moved ends last.
+    for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
+      int P = X(t.IRQ(IG, IT));
+      if (P == MINPOS) continue;
+      int C = t.IRCQ(IT);
+      int first = Y(P);
+      for (int i = 1; i <= C; ++i) YS(i) = Y(P + i);
+      for (int i = P + C + 1; i <= N; ++i) Y(i - C - 1) = Y(i);
+      Y(N - C) = first;
+      for (int i = 1; i <= C; ++i) Y(N - C + i) = YS(i);
+      Positions(Y, X, N);
+    }
+  }
+}
+
+// The option orders of questions 1..n from their five keys each, keys[5 * (q - 1) + k - 1]
+// being key k of question q: with five different keys, the ranks of the keys (worked out for
+// many questions at once, with vector instructions where there are); equal keys through the
+// insertion rule of OrderOptions.
+MCEXAM_ORDER_LOOP void OrderAllOptions(const std::int32_t* keys, int n,
+                                       Table2<int, kOptions, kMaxQuestions>& AV) {
+  // The keys by option, then question: key[k][q]; each pair of options compared for all
+  // questions at once.
+  std::int32_t key[kOptions][kMaxQuestions];
+  for (int q = 0; q < n; ++q)
+    for (int k = 0; k < kOptions; ++k) key[k][q] = keys[kOptions * q + k];
+  std::int32_t rank[kOptions][kMaxQuestions] = {};
+  std::int32_t repeated[kMaxQuestions] = {};
+  for (int j = 0; j < kOptions; ++j)
+    for (int i = j + 1; i < kOptions; ++i)
+      for (int q = 0; q < n; ++q) {
+        const std::int32_t less = key[i][q] < key[j][q];
+        rank[j][q] += less;
+        rank[i][q] += 1 - less;
+        repeated[q] |= key[i][q] == key[j][q];
+      }
+  for (int q = 0; q < n; ++q) {
+    if (repeated[q]) [[unlikely]] {
+      OrderOptions(Span1<const int>(keys + kOptions * q, kOptions), AV.column(q + 1));
+      continue;
+    }
+    int* y = AV.column(q + 1).data();
+    for (int j = 0; j < kOptions; ++j) y[rank[j][q]] = j + 1;
+  }
+}
+
 }  // namespace
 
 // With five different keys the insertion gives their ascending order, found here from the
@@ -244,44 +349,26 @@ void MakeOrder(RandomState& rng, const ExamTables& t, Records& rec, Span1<int> Y
 
   Table<int, kMaxQuestions> X;  // the keys, later the position of every bank question
   if (N > 0) RanFill(rng, X.view(), N);
-
-  // A continuation question is keyed one above the question before it; ICQ is ascending,
-  // so a chain of them gets consecutive keys and stays together.
-  for (int I = 1; I <= t.NCQ; ++I) {
-    int Q = t.ICQ(I);
-    X(Q) = X(Q - 1) + 1;
-  }
-
-  OrderKeys(rec, Span1<const int>(X.data(), N), Y, 1, 1, 1, N);
+  OrderByKeys(t, rec, X, Y, N);
   if (K == OrderKind::Options) return;
-  if (t.NTYPE == 0) return;
-
-  Positions(Y, X, N);
-  Table<int, kMaxFollowers> YS;  // followers of the group being moved
-  for (int IT = 1; IT <= t.NTYPE; ++IT) {
-    // The group of this type that comes first stays where it is.
-    int MINPOS = 4000;
-    for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
-      int pos = X(t.IRQ(IG, IT));
-      if (pos < MINPOS) MINPOS = pos;
-    }
-    // Every other group goes to the end, in group order, so the last one moved ends last.
-    for (int IG = 1; IG <= t.IRQM(IT); ++IG) {
-      int P = X(t.IRQ(IG, IT));
-      if (P == MINPOS) continue;
-      int C = t.IRCQ(IT);
-      int first = Y(P);
-      for (int i = 1; i <= C; ++i) YS(i) = Y(P + i);
-      for (int i = P + C + 1; i <= N; ++i) Y(i - C - 1) = Y(i);
-      Y(N - C) = first;
-      for (int i = 1; i <= C; ++i) Y(N - C + i) = YS(i);
-      Positions(Y, X, N);
-    }
-  }
+  MoveGroups(t, X, Y, N);
 }
 
 void MakeVersion(RandomState& rng, const ExamTables& tab, Records& rec, ExamVersion& ver, int NQ,
                  int NV) {
+  if (NV > 0 && NQ >= 1) {
+    // The draws of MakeOrder for the questions and then for each question's options, in
+    // their order, at once: the question keys first, then five for each question.
+    const int n = NQ < kMaxQuestions ? NQ : kMaxQuestions;
+    std::int32_t draws[(1 + kOptions) * kMaxQuestions];
+    RanFill(rng, Span1<std::int32_t>(draws, (1 + kOptions) * n), (1 + kOptions) * n);
+    Table<int, kMaxQuestions> X;
+    std::copy_n(draws, n, X.data());
+    OrderByKeys(tab, rec, X, ver.QV, n);
+    MoveGroups(tab, X, ver.QV, n);
+    OrderAllOptions(draws + n, n, ver.AV);
+    return;
+  }
   int n = NQ;  // lowered to the table size by MakeOrder when above it
   MakeOrder(rng, tab, rec, ver.QV, n, NV, OrderKind::Questions);
   for (int q = 1; q <= n; ++q) {

@@ -135,6 +135,40 @@ TEST_F(VersionOrderTest, AVersionDrawsSixNumbersPerBankQuestion) {
   EXPECT_EQ(RanNext(r().rng), StreamFrom(555, 777, 2 * 6 * 10, 1)[0]);
 }
 
+// A version is what its definition says, call by call: MakeOrder of the questions, then of
+// each bank question's five options, drawing from the same stream.
+TEST_F(VersionOrderTest, AVersionIsTheQuestionOrderThenEveryOptionOrder) {
+  struct Bank {
+    int nq;
+    V continuation;
+    std::vector<GroupType> types;
+  };
+  for (const Bank& b : std::vector<Bank>{{1, {}, {}},
+                                         {5, {}, {}},
+                                         {16, {4, 6, 8, 11, 12, 14, 15}, {{1, {3, 5, 7}}, {2, {10, 13}}}},
+                                         {75, {11, 14}, {{0, {20, 30}}}}}) {
+    SetBank(r().tab, b.nq, b.continuation, b.types);
+    TestRun step_by_step;
+    SetBank(step_by_step.run->tab, b.nq, b.continuation, b.types);
+    Seed(2024, 611);
+    RanSet(step_by_step.run->rng, 2024, 611);
+    for (int v = 1; v <= 50; ++v) {
+      Next(b.nq);
+      mcexam::Run& s = *step_by_step.run;
+      int n = b.nq;
+      MakeOrder(s.rng, s.tab, s.rec, s.ver.QV, n, 1, OrderKind::Questions);
+      for (int q = 1; q <= n; ++q) {
+        int five = kOptions;
+        MakeOrder(s.rng, s.tab, s.rec, s.ver.AV.column(q), five, 1, OrderKind::Options);
+      }
+      ASSERT_EQ(QV(n), Order(s.ver.QV, n)) << b.nq << " questions, version " << v;
+      for (int q = 1; q <= n; ++q)
+        ASSERT_EQ(Options(r().ver, q), Options(s.ver, q)) << b.nq << " questions, q " << q;
+    }
+    EXPECT_EQ(RanNext(r().rng), RanNext(step_by_step.run->rng)) << b.nq << " questions";
+  }
+}
+
 TEST_F(VersionOrderTest, CountAboveTheTableIsLoweredInTheCallersVariable) {
   Seed();
   Table<int, kMaxQuestions> y;
