@@ -245,7 +245,23 @@ bool OutputFile::restart() {
   return true;
 }
 
-bool OutputFile::commit(bool durable) {
+bool SyncDirectories(CommitsToFinish& later, std::size_t& failed, std::string& error) {
+  std::vector<std::filesystem::path> dirs = std::move(later.directories);
+  later.directories.clear();
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    bool seen = false;
+    for (std::size_t k = 0; k < i && !seen; ++k) seen = dirs[k] == dirs[i];
+    if (seen) continue;
+    if (!SyncDirectory(dirs[i])) {
+      error = SystemReason(errno);
+      failed = i;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool OutputFile::commit(bool durable, CommitsToFinish* later) {
   if (fd_ < 0) {
     if (error_.empty()) error_ = SystemReason(EBADF);
     return false;
@@ -303,9 +319,17 @@ bool OutputFile::commit(bool durable) {
     error_ = SystemReason(saved);
     return false;
   }
-  if (exchanged) ::unlink(temp_.c_str());  // the old file, under the temporary's name
+  if (exchanged) {
+    // The old file, under the temporary's name.
+    if (later != nullptr)
+      later->old_files.push_back(temp_);
+    else
+      ::unlink(temp_.c_str());
+  }
   temp_.clear();
-  if (durable && !SyncDirectory(dir)) {
+  if (durable && later != nullptr) {
+    later->directories.push_back(dir);
+  } else if (durable && !SyncDirectory(dir)) {
     error_ = SystemReason(errno);
     return false;
   }
