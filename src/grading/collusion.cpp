@@ -1,11 +1,14 @@
-// Collusion checks. Each sheet's marks are laid out once as a row of bytes, so the loops
-// over all pairs (about 4.9 million for a full class) compare whole rows that the compiler
-// turns into vector instructions; the results are those of comparing mark by mark.
+// Collusion checks. Each sheet's marks are laid out once as bytes, one column per question
+// holding that question's byte of every sheet, so that the loops over all pairs (about 4.9
+// million for a full class) hold one sheet against a block of later sheets at a time, each
+// question adding its equal bytes to the counts of the whole block with vector instructions;
+// the results are those of comparing mark by mark.
 #include "grading/collusion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -16,10 +19,30 @@ namespace mcexam {
 
 namespace {
 
-constexpr int kRow = 80;  // bytes per sheet: the marks, then padding
+constexpr int kRow = 80;  // bytes per sheet of a row: the answers, then padding
 static_assert(kRow >= kMaxQuestions);
 
 using Row = const std::uint8_t*;
+
+// The sheets counted together against one sheet.
+constexpr std::size_t kBlock = 256;
+
+// Byte k of every sheet side by side: column k holds it for sheets 0, 1, ..., followed by
+// kBlock bytes that the last block of a count may read past the last sheet.
+struct Columns {
+  Columns(int n_columns, std::size_t sheets, std::uint8_t fill)
+      : columns(n_columns),
+        stride(sheets + kBlock),
+        bytes(static_cast<std::size_t>(n_columns) * stride, fill) {}
+  std::uint8_t& at(int k, std::size_t sheet) { return bytes[static_cast<std::size_t>(k) * stride + sheet]; }
+  // The bytes of one sheet, column by column.
+  void row(std::size_t sheet, std::uint8_t* out) const {
+    for (int k = 0; k < columns; ++k) out[k] = bytes[static_cast<std::size_t>(k) * stride + sheet];
+  }
+  int columns;
+  std::size_t stride;
+  std::vector<std::uint8_t> bytes;
+};
 
 // The loops over all pairs are compiled twice on x86-64, the second time for AVX2, and the
 // processor picks one when the program starts. They count with integers only, so both give
@@ -30,52 +53,70 @@ using Row = const std::uint8_t*;
 #define MCEXAM_PAIR_LOOP
 #endif
 
-// For row a against the `count` rows from `b` on: the positions at which the two rows hold
-// the same byte, into same[0..count-1]. A count is kept in one byte (a row has fewer than
-// 256 places), which lets the compiler count 16 or 32 places per instruction; the local copy
-// of row a can stay in registers across the loop.
-MCEXAM_PAIR_LOOP void CountEqualAgainst(Row row_a, Row b, std::size_t count, std::uint8_t* same) {
-  std::uint8_t a[kRow];
-  std::copy_n(row_a, kRow, a);
-  for (std::size_t j = 0; j < count; ++j, b += kRow) {
+// For the row `a` (a byte for each column) against the `count` sheets from sheet `from` on:
+// the columns at which the row and the sheet hold the same byte, into same[0..count-1]. The
+// counts of a block of sheets lie side by side, a byte each (a row has fewer than 256
+// columns), and each column adds its equal bytes to all of them at once.
+MCEXAM_PAIR_LOOP void CountEqualAgainst(const std::uint8_t* a, const Columns& c, std::size_t from,
+                                        std::size_t count, std::uint8_t* same) {
+#if defined(__GNUC__)
+  typedef signed char Bytes __attribute__((vector_size(32)));
+  constexpr std::size_t kVectors = kBlock / sizeof(Bytes);
+  for (std::size_t j0 = 0; j0 < count; j0 += kBlock) {
+    Bytes n[kVectors] = {};
+    const std::uint8_t* column = c.bytes.data() + from + j0;
+    for (int k = 0; k < c.columns; ++k, column += c.stride) {
+      const Bytes ak = Bytes{} + static_cast<signed char>(a[k]);
+      for (std::size_t v = 0; v < kVectors; ++v) {
+        Bytes x;
+        std::memcpy(&x, column + v * sizeof(Bytes), sizeof x);
+        n[v] -= x == ak;  // an equal byte compares as -1
+      }
+    }
+    std::memcpy(same + j0, n, std::min(kBlock, count - j0));
+  }
+#else
+  for (std::size_t j = 0; j < count; ++j) {
     std::uint8_t n = 0;
-    for (int k = 0; k < kRow; ++k) n = static_cast<std::uint8_t>(n + (a[k] == b[k]));
+    for (int k = 0; k < c.columns; ++k)
+      n = static_cast<std::uint8_t>(n + (c.bytes[k * c.stride + from + j] == a[k]));
     same[j] = n;
   }
+#endif
 }
 
-// The marks as read, positions 1..NQE of every sheet, padded with zeros; the padding adds
-// kRow - NQE equal bytes to every pair.
-std::vector<std::uint8_t> MarkRows(const SheetTable& s, int NQE) {
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRow) * s.NSTUD, 0);
+// The marks as read, positions 1..NQE of every sheet.
+Columns MarkColumns(const SheetTable& s, int NQE) {
+  Columns c(NQE, static_cast<std::size_t>(s.NSTUD), 0);
   Table<std::int16_t, kMaxQuestions> marks;
   for (int r = 1; r <= s.NSTUD; ++r) {
     UnpackAnswers(marks, NQE, s.ANS.column(r));
-    std::uint8_t* row = &rows[static_cast<std::size_t>(kRow) * (r - 1)];
-    for (int k = 1; k <= NQE; ++k) row[k - 1] = static_cast<std::uint8_t>(marks(k));
+    for (int k = 1; k <= NQE; ++k)
+      c.at(k - 1, static_cast<std::size_t>(r - 1)) = static_cast<std::uint8_t>(marks(k));
   }
-  return rows;
+  return c;
 }
 
-// The wrong answers of graded sheets in bank order, as three rows per sheet. For question
-// k: compared when both answers are marked (not 0, not 9) and not both equal to the key;
-// agreeing when compared and equal. `kind` holds 0 for an answer not marked, 1 for a wrong
-// one and 3 for a right one, so that a question is compared exactly when the two kinds have
-// 1 as their bitwise and. `mine` and `theirs` hold a wrong answer, and 254 or 255 otherwise, so
-// that they are equal exactly for an agreement.
+// The wrong answers of graded sheets in bank order. For question k: compared when both
+// answers are marked (not 0, not 9) and not both equal to the key; agreeing when compared and
+// equal. `kind` holds, a row per sheet, 0 for an answer not marked, 1 for a wrong one and 3
+// for a right one, so that a question is compared exactly when the two kinds have 1 as their
+// bitwise and. `mine` (a row per sheet) and `theirs` (a column per question) hold a wrong
+// answer, and 254 or 255 otherwise, so that they are equal exactly for an agreement.
 struct WrongAnswerRows {
+  WrongAnswerRows(std::size_t sheets, int NQ)
+      : kind(sheets * kRow, 0), mine(sheets * kRow, 254), theirs(NQ, sheets, 255) {}
   std::vector<int> sheet;  // record numbers of the graded sheets, ascending
-  std::vector<std::uint8_t> kind, mine, theirs;
+  std::vector<std::uint8_t> kind, mine;
+  Columns theirs;
 };
 
 WrongAnswerRows WrongRows(const ExamTables& t, const SheetTable& s, int NQ) {
-  WrongAnswerRows w;
+  std::vector<int> graded;
   for (int r = 1; r <= s.NSTUD; ++r)
-    if (s.STATUS(r) == SheetStatus::Graded) w.sheet.push_back(r);
-  std::size_t n = w.sheet.size() * kRow;
-  w.kind.assign(n, 0);
-  w.mine.assign(n, 254);
-  w.theirs.assign(n, 255);
+    if (s.STATUS(r) == SheetStatus::Graded) graded.push_back(r);
+  WrongAnswerRows w(graded.size(), NQ);
+  w.sheet = std::move(graded);
   for (std::size_t i = 0; i < w.sheet.size(); ++i) {
     Span1<const std::int16_t> answers = s.BANS.column(w.sheet[i]);
     for (int k = 1; k <= NQ; ++k) {
@@ -84,7 +125,7 @@ WrongAnswerRows WrongRows(const ExamTables& t, const SheetTable& s, int NQ) {
       std::size_t at = i * kRow + static_cast<std::size_t>(k - 1);
       bool right = a == t.RANS(k);
       w.kind[at] = right ? 3 : 1;
-      if (!right) w.mine[at] = w.theirs[at] = static_cast<std::uint8_t>(a);
+      if (!right) w.mine[at] = w.theirs.at(k - 1, i) = static_cast<std::uint8_t>(a);
     }
   }
   return w;
@@ -158,8 +199,8 @@ void CheckMatchingMarks(Records& io, const ExamTables& t, const SheetTable& s, G
   g.PAIRS.clear();
   const int NQE = t.NQE;
   const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
-  const std::vector<std::uint8_t> rows = MarkRows(s, NQE);
-  const int padding = kRow - NQE;
+  const Columns marks = MarkColumns(s, NQE);
+  std::uint8_t row[kMaxQuestions];
   static const Layout& kReport =
       layout("(' RECORDS ',I3,' AND ',I3,' HAVE ',I2,' ANSWER SHEET MARKS THE SAME')");
   bool reported = false;
@@ -167,12 +208,12 @@ void CheckMatchingMarks(Records& io, const ExamTables& t, const SheetTable& s, G
   for (int i = 1; i < s.NSTUD; ++i) {
     // Sheet i against every later sheet, then the reports.
     const std::size_t later = static_cast<std::size_t>(s.NSTUD - i);
-    CountEqualAgainst(&rows[static_cast<std::size_t>(kRow) * (i - 1)],
-                      &rows[static_cast<std::size_t>(kRow) * i], later,
+    marks.row(static_cast<std::size_t>(i - 1), row);
+    CountEqualAgainst(row, marks, static_cast<std::size_t>(i), later,
                       &same[static_cast<std::size_t>(i) + 1]);
-    if (Largest(&same[static_cast<std::size_t>(i) + 1], later) - padding < m) continue;
+    if (Largest(&same[static_cast<std::size_t>(i) + 1], later) < m) continue;
     for (int j = i + 1; j <= s.NSTUD; ++j) {
-      int count = same[static_cast<std::size_t>(j)] - padding;
+      int count = same[static_cast<std::size_t>(j)];
       if (count < m) continue;
       io.write(unit::kListing, kReport, i, j, count);
       io.write_free(kScreen, count, m);
@@ -205,7 +246,7 @@ void CheckMatchingWrongAnswers(Records& io, const ExamTables& t, const SheetTabl
   for (std::size_t i = 0; i + 1 < n; ++i) {
     // As in the check of the marks: count first, then report. An agreement is a question
     // compared, so fewer agreements than `fewest` need no count of the questions compared.
-    CountEqualAgainst(&w.mine[i * kRow], &w.theirs[(i + 1) * kRow], n - i - 1, &agreed[i + 1]);
+    CountEqualAgainst(&w.mine[i * kRow], w.theirs, i + 1, n - i - 1, &agreed[i + 1]);
     if (Largest(&agreed[i + 1], n - i - 1) < fewest) continue;
     CountComparedAgainst(w, i, i + 1, n - i - 1, &compared[i + 1]);
     for (std::size_t j = i + 1; j < n; ++j) {
