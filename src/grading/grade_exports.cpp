@@ -2,6 +2,7 @@
 // numbers; every row has the header's number of fields.
 #include "grading/grade_exports.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -34,14 +35,23 @@ void WriteGrades(Records& io, const SheetTable& s) {
   io.write_record(unit::kGradesCsv,
                   CsvRow({"section code", "section number", "student number", "name", "exam code",
                           "exam number", "score", "status"}));
+  CsvLine row;
   for (int i = 1; i <= s.NSTUD; ++i) {
     int r = s.LNME(i);
     bool graded = s.STATUS(r) == SheetStatus::Graded;
-    io.write_record(
-        unit::kGradesCsv,
-        CsvRow({std::to_string(s.ISECC(r)), std::to_string(s.ISECN(r)), std::to_string(s.ID(r)),
-             std::string(s.CNAME(r).trimmed()), std::to_string(s.IXSR(r)), std::to_string(s.XMN(r)),
-             graded ? std::to_string(s.ISCORE(r)) : std::string(), StatusWord(s.STATUS(r))}));
+    row.clear();
+    row.number(s.ISECC(r));
+    row.number(s.ISECN(r));
+    row.number(s.ID(r));
+    row.text(s.CNAME(r).trimmed());
+    row.number(s.IXSR(r));
+    row.number(s.XMN(r));
+    if (graded)
+      row.number(s.ISCORE(r));
+    else
+      row.plain("");
+    row.plain(StatusWord(s.STATUS(r)));
+    io.write_record(unit::kGradesCsv, row.view());
   }
   io.close(unit::kGradesCsv);
 }
@@ -114,6 +124,22 @@ std::string CsvRow(const std::vector<std::string>& fields) {
     row += CsvField(fields[i]);
   }
   return row;
+}
+
+void CsvLine::text(std::string_view f) {
+  separate();
+  if (f.find_first_of(",\"\r\n") == std::string_view::npos) {
+    text_.append(f);
+    return;
+  }
+  text_.append(CsvField(f));
+}
+
+void CsvLine::number(long v) {
+  separate();
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  text_.append(std::string_view(buf, static_cast<std::size_t>((ec == std::errc() ? end : buf) - buf)));
 }
 
 std::string CsvDecimal(double v, int d) {

@@ -22,6 +22,33 @@ std::string CsvRow(const std::vector<std::string>& fields);
 // A real number with d decimals, without padding.
 std::string CsvDecimal(double v, int d);
 
+// One CSV record built field by field, in a buffer used again for every row: a full class
+// has some half a million fields, most of them a digit or two. Fields are what CsvRow makes
+// of them.
+class CsvLine {
+ public:
+  void clear() {
+    text_.clear();
+    fields_ = 0;
+  }
+  // A text, quoted as CsvField quotes it.
+  void text(std::string_view f);
+  // A text known to need no quotes (a number written elsewhere, a word of the program's).
+  void plain(std::string_view f) {
+    separate();
+    text_.append(f);
+  }
+  void number(long v);
+  std::string_view view() const { return text_.view(); }
+
+ private:
+  void separate() {
+    if (fields_++ > 0) text_.append(",");
+  }
+  RecordBuffer text_;
+  int fields_ = 0;
+};
+
 // Connects `unit` to the file named like the grade file (unit 7) with `suffix` in place of
 // its extension, beside it; the run ends with a message when it cannot be opened.
 void OpenBesideGradeFile(Records& io, int unit, const std::string& suffix);

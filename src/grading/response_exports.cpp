@@ -22,8 +22,6 @@ std::vector<int> GradedSheets(const SheetTable& s) {
   return graded;
 }
 
-// A record of the response matrix or the pair list, built in one string that is used again
-// for every row: a full class has some half a million fields, most of them a digit or two.
 // An item score as the shortest decimal that reads back as the same single-precision
 // number ("1", "2.5", "-0.25"); a zero of either sign as "0".
 std::string ItemScoreText(float v) {
@@ -50,47 +48,17 @@ struct ItemScoreTexts {
   std::string right_text, deducted_text, other;
 };
 
-class CsvLine {
- public:
-  void clear() {
-    text_.clear();
-    fields_ = 0;
-  }
-  void text(std::string_view f) {
-    separate();
-    text_ += CsvField(f);
-  }
-  void number(long v) {
-    separate();
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    text_.append(buf, ec == std::errc() ? end : buf);
-  }
-  // An answer: empty for a blank, the bank option, "?" for any other mark read, "-" for a
-  // question the version did not carry.
-  void answer(int a) {
-    separate();
-    if (a == kNotCarried)
-      text_ += '-';
-    else if (a >= 1 && a <= kOptions)
-      text_ += static_cast<char>('0' + a);
-    else if (a != 0)
-      text_ += '?';
-  }
-  // An item score (its text from ItemScoreText); empty when not carried.
-  void item_score(std::string_view text, bool carried) {
-    separate();
-    if (carried) text_ += text;
-  }
-  const std::string& str() const { return text_; }
-
- private:
-  void separate() {
-    if (fields_++ > 0) text_ += ',';
-  }
-  std::string text_;
-  int fields_ = 0;
-};
+// An answer: empty for a blank, the bank option, "?" for any other mark read, "-" for a
+// question the version did not carry.
+void Answer(CsvLine& row, int a) {
+  static constexpr std::string_view kOption[] = {"", "1", "2", "3", "4", "5"};
+  if (a == kNotCarried)
+    row.plain("-");
+  else if (a >= 0 && a <= kOptions)
+    row.plain(kOption[a]);
+  else
+    row.plain("?");
+}
 
 }  // namespace
 
@@ -149,10 +117,12 @@ void WriteResponses(Records& io, const ExamTables& t, const SheetTable& s, int N
       row.number(v);
     Span1<const std::int16_t> answers = s.BANS.column(r);
     Span1<const float> scores = s.QSCORE.column(r);
-    for (int q = 1; q <= NQ; ++q) row.answer(answers(q));
+    for (int q = 1; q <= NQ; ++q) Answer(row, answers(q));
+    // An item score (its text from ItemScoreText); empty when not carried.
     for (int q = 1; q <= NQ; ++q)
-      row.item_score(texts[static_cast<std::size_t>(q - 1)](scores(q)), answers(q) != kNotCarried);
-    io.write_record(unit::kResponsesCsv, row.str());
+      row.plain(answers(q) != kNotCarried ? texts[static_cast<std::size_t>(q - 1)](scores(q))
+                                          : std::string_view());
+    io.write_record(unit::kResponsesCsv, row.view());
   }
   io.close(unit::kResponsesCsv);
 }
@@ -176,7 +146,7 @@ void WritePairs(Records& io, const SheetTable& s, const GradeTables& g) {
     for (int v : {static_cast<int>(p.count), static_cast<int>(p.threshold),
                   static_cast<int>(p.compared)})
       row.number(v);
-    io.write_record(unit::kPairsCsv, row.str());
+    io.write_record(unit::kPairsCsv, row.view());
   }
   io.close(unit::kPairsCsv);
 }
