@@ -140,18 +140,19 @@ MCEXAM_DRAW_LOOP void States(std::int32_t& state, std::uint32_t a, std::uint32_t
 
 // The table index of each of the b selecting states in s (b <= kBatch), into index.
 MCEXAM_DRAW_LOOP void Indices(const std::int32_t* s, int b, int* index) {
-  std::uint8_t near[kBatch];
+  int any = 0;
   for (int i = 0; i < b; ++i) {
     double X = static_cast<double>(s[i]) * D + 1.0;
     int I = static_cast<int>(X);
     double below = X - static_cast<double>(I);      // exact
     double above = static_cast<double>(I + 1) - X;  // exact
     index[i] = I;
-    near[i] = (below < static_cast<double>(T2)) | (above < static_cast<double>(T1));
+    any |= (below < static_cast<double>(T2)) | (above < static_cast<double>(T1));
   }
-  for (int i = 0; i < b; ++i)
-    if (near[i]) [[unlikely]]
-      index[i] = CorrectIndex(static_cast<double>(s[i]) * D + 1.0, index[i]);
+  if (!any) [[likely]]
+    return;
+  // A state near an index boundary, seldom met: the batch again, one draw at a time.
+  for (int i = 0; i < b; ++i) index[i] = TableIndex(s[i]);
 }
 
 }  // namespace

@@ -247,7 +247,8 @@ void MoveGroups(const ExamTables& t, Table<int, kMaxQuestions>& X, Span1<int> Y,
       for (int i = P + C + 1; i <= N; ++i) Y(i - C - 1) = Y(i);
       Y(N - C) = first;
       for (int i = 1; i <= C; ++i) Y(N - C + i) = YS(i);
-      Positions(Y, X, N);
+      // Only the questions from position P on have moved.
+      for (int p = P; p <= N; ++p) X(Y(p)) = p;
     }
   }
 }
