@@ -18,10 +18,12 @@ namespace mcexam {
 
 namespace {
 
-// Builds version e into `ver` and writes its line of the correct-answer table.
-void GenerateVersion(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver, int e,
+// Builds version e into `ver` (with make(ver)) and writes its line of the correct-answer
+// table.
+template <class Make>
+void GenerateVersion(Records& io, const Make& make, const ExamTables& t, ExamVersion& ver, int e,
                      int NQ) {
-  MakeVersion(rng, t, io, ver, NQ, 1);
+  make(ver);
   Table<int, kMaxQuestions> OUTPUT;
   CorrectMarks(t, ver, NQ, OUTPUT);
   int number = e;
@@ -92,8 +94,12 @@ void GradeSheet(const ExamTables& t, const ExamVersion& ver, SheetTable& s, Grad
   s.STATUS(r) = SheetStatus::Graded;
 }
 
-void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver,
-                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
+namespace {
+
+// Grading with the versions made, in order, by make(ver).
+template <class Make>
+void GradeSheetsWith(Records& io, const Make& make, const ExamTables& t, ExamVersion& ver,
+                     SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
   g.NGRAQ.fill(0);
   g.QSTAT.fill(0);
   g.NGR = 0;
@@ -127,11 +133,25 @@ void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion
       i += 2;
       continue;
     }
-    for (; next <= x; ++next) GenerateVersion(io, rng, t, ver, next, NQ);
+    for (; next <= x; ++next) GenerateVersion(io, make, t, ver, next, NQ);
     GradeSheet(t, ver, s, g, r, NQ);
     ++i;
   }
-  for (; next <= NEXAM; ++next) GenerateVersion(io, rng, t, ver, next, NQ);
+  for (; next <= NEXAM; ++next) GenerateVersion(io, make, t, ver, next, NQ);
+}
+
+}  // namespace
+
+void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver,
+                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
+  GradeSheetsWith(
+      io, [&](ExamVersion& v) { MakeVersion(rng, t, io, v, NQ, 1); }, t, ver, s, g, NEXAM, NQ);
+}
+
+void GradeSheets(Records& io, VersionsAhead& versions, const ExamTables& t, ExamVersion& ver,
+                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
+  GradeSheetsWith(
+      io, [&](ExamVersion& v) { versions.take(v); }, t, ver, s, g, NEXAM, NQ);
 }
 
 void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF) {
@@ -139,11 +159,14 @@ void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF) {
   const ExamTables& t = run.tab;
   SheetTable& s = run.sheets;
   GradeTables& g = run.grade;
-  // The versions are drawn exactly as the exam run drew them after the same seeding.
+  // The versions are drawn exactly as the exam run drew them after the same seeding; they
+  // are made ahead on a thread of their own from here on, while the marks are checked.
   RanSet(run.rng, run.par.IX, run.par.IY);
+  VersionsAhead versions(run.rng, t, io, NQ, NEXAM);
   // 1. sheets with too many identical marks (one sheet alone: the operator is asked)
   CheckMatchingMarks(io, t, s, g, [&io] { return PairsOfOneSheet(io); });
-  GradeSheets(io, run.rng, t, run.ver, s, g, NEXAM, NQ);  // 2. grading
+  GradeSheets(io, versions, t, run.ver, s, g, NEXAM, NQ);  // 2. grading
+  run.rng = versions.state_after();
   WriteScoreLists(io, t, s, g, NQ);                       // 3. score lists, average, spread
   WriteHistogram(io, s, g, NQ);                           // 4. the score histogram
   AnalyseItems(io, t, s, g, NQ, IANSF);                   // 5. items, KR-20, the item file
