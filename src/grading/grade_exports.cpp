@@ -136,10 +136,9 @@ void CsvLine::text(std::string_view f) {
 }
 
 void CsvLine::number(long v) {
-  separate();
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  text_.append(std::string_view(buf, static_cast<std::size_t>((ec == std::errc() ? end : buf) - buf)));
+  plain(std::string_view(buf, static_cast<std::size_t>((ec == std::errc() ? end : buf) - buf)));
 }
 
 std::string CsvDecimal(double v, int d) {

@@ -34,9 +34,12 @@ class CsvLine {
   // A text, quoted as CsvField quotes it.
   void text(std::string_view f);
   // A text known to need no quotes (a number written elsewhere, a word of the program's).
+  // Fields are short: they are copied a character at a time, with their comma.
   void plain(std::string_view f) {
-    separate();
-    text_.append(f);
+    const bool comma = fields_++ > 0;
+    char* p = text_.extend(f.size() + (comma ? 1 : 0));
+    if (comma) *p++ = ',';
+    for (char c : f) *p++ = c;
   }
   void number(long v);
   std::string_view view() const { return text_.view(); }
