@@ -43,6 +43,13 @@ struct CommitsToFinish {
 // `failed` of the directory when one cannot be synced.
 bool SyncDirectories(CommitsToFinish& later, std::size_t& failed, std::string& error);
 
+// Removes files whose removal the caller need not wait for (an old listing traded out). The
+// names are gone when this returns; giving back what the files hold on the disk and in the
+// system's cache (for a file of 100 MB, 10 to 80 ms) is left to a process of its own that
+// holds them open and ends by itself, so that it goes on while the run ends and after. Where
+// no such process can be started, the files are removed here.
+void RemoveAfterwards(const std::vector<std::filesystem::path>& files);
+
 // One output file. Replace: a file written from its beginning goes to a temporary file in the
 // directory of its name and takes the name over when committed; until then the old file (or
 // its absence) stands, and a run that is killed or abandons the file leaves no trace of it

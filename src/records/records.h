@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -258,7 +257,6 @@ class Records {
   void commit(Unit& u);
   void remove_old_files();
   void sync_directories();
-  void join_remover();
   void open_for_reading(Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
@@ -299,7 +297,6 @@ class Records {
   // left each one (for the message when it cannot be synced); old files to remove.
   std::unique_ptr<CommitsToFinish> finish_;
   std::vector<std::pair<int, std::string>> finish_units_;
-  std::thread remover_;  // removes old files swapped out, while the run goes on
 };
 
 }  // namespace mcexam

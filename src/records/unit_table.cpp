@@ -36,7 +36,6 @@ Records::Records(std::istream& keyboard, std::ostream& screen, std::filesystem::
 // A run that ends without close_all (a test that stops half-way, an exception escaping)
 // commits nothing: each unit's replacement is dropped with it.
 Records::~Records() {
-  join_remover();
   for (auto& u : units_) {
     if (!u) continue;
     if (u->in >= 0) ::close(u->in);
@@ -203,24 +202,13 @@ void Records::commit(Unit& u) {
 }
 
 // An old file that a file not synced traded places with (the listing of the run before) is
-// removed by a thread of its own: giving back the memory that held a large file takes time,
-// which the rest of the run need not wait for.
+// given back to the system by a process of its own: that takes time, which the run need not
+// wait for.
 void Records::remove_old_files() {
   if (finish_->old_files.empty()) return;
-  std::vector<std::filesystem::path> old = std::move(finish_->old_files);
+  const std::vector<std::filesystem::path> old = std::move(finish_->old_files);
   finish_->old_files.clear();
-  join_remover();
-  try {
-    remover_ = std::thread([old = std::move(old)] {
-      for (const auto& p : old) ::unlink(p.c_str());
-    });
-  } catch (const std::system_error&) {
-    for (const auto& p : old) ::unlink(p.c_str());
-  }
-}
-
-void Records::join_remover() {
-  if (remover_.joinable()) remover_.join();
+  RemoveAfterwards(old);
 }
 
 // The directories of the durable files committed, each synced once after all their renames.
@@ -271,9 +259,9 @@ void Records::close_all() {
     abandon_all();
   } else {
     try {
-      // The files not synced go first: the listing trades places with the old one, whose
-      // removal goes on while the others are synced. Each directory is synced once, after
-      // the renames of all durable files in it.
+      // The files not synced go first: the listing trades places with the old one, which is
+      // given back while the others are synced. Each directory is synced once, after the
+      // renames of all durable files in it.
       for (bool durable : {false, true})
         for (int k = 0; k < kUnits; ++k)
           if (is_open(k) && units_[k]->durable == durable) close(k);
@@ -290,7 +278,6 @@ void Records::close_all() {
         }
       }
       appends_.clear();
-      join_remover();
     } catch (...) {
       abandon_all();
       throw;
@@ -304,7 +291,6 @@ void Records::close_all() {
 }
 
 void Records::abandon_all() {
-  join_remover();
   finish_->directories.clear();
   finish_units_.clear();
   for (auto& u : units_) {
