@@ -11,7 +11,9 @@
 //            over the 4.9 million pairs;
 //   pairs    the two collusion checks alone, in this process, on the same class.
 // Each repetition reports its times in ms and the ratio exam / plain; the aggregates give the
-// medians. The targets: the exam run within 3 x the plain write, the grading run under 50 ms.
+// medians. Beside it, BM_GradingAfterTheListingReachedTheDisk times the grading run when the
+// exam run's listing has been synced to the disk first, as a grading run some time after the
+// exam run meets it. The targets: the exam run within 3 x the plain write, the grading run under 50 ms.
 // The processes' CPU time and page faults come from wait4. Before each repetition the
 // directory is set back to what the proof left and the disks are synced, untimed.
 //
@@ -227,6 +229,30 @@ BENCHMARK(BM_WholeProcesses)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(false);
+
+// The grading run on a directory whose exam listing reached the disk before it started.
+void BM_GradingAfterTheListingReachedTheDisk(benchmark::State& state) {
+  Directory d;
+  double grading_ms = 0;
+  for (auto _ : state) {
+    d.Restore();
+    if (RunProgram(d.dir, d.top / "exam.keys", d.top / "screen").status != 0)
+      state.SkipWithError("the exam run failed");
+    WriteAll(d.dir / "P.TXT", d.sheets);
+    ::sync();
+    Process grading = RunProgram(d.dir, d.top / "grading.keys", d.top / "screen");
+    if (grading.status != 0) state.SkipWithError("the grading run failed");
+    grading_ms += grading.wall_ms;
+    state.SetIterationTime(grading.wall_ms / 1000.0);
+  }
+  state.counters["grading_ms"] = grading_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GradingAfterTheListingReachedTheDisk)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(false);
 
 }  // namespace
