@@ -27,7 +27,6 @@
 #include "tables/units.h"
 #include "versions/exam_codes.h"
 #include "versions/version_order.h"
-#include "versions/versions_ahead.h"
 
 namespace mcexam {
 
@@ -286,15 +285,8 @@ void PrintExams(Run& run, int NV, int NQ) {
   if (NV > 0) WriteKeyHeading(run.rec);
   Table<char, kOutput> OUTPUT;
   PrintedBlocks blocks;
-  // The versions of an exam run are made ahead on a thread of their own while the ones
-  // before them are printed.
-  std::optional<VersionsAhead> ahead;
-  if (NV > 0) ahead.emplace(run.rng, run.tab, run.rec, NQ, copies);
   for (int IEX = 1; IEX <= copies; ++IEX) {
-    if (ahead)
-      ahead->take(run.ver);
-    else
-      MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, NV);
+    MakeVersion(run.rng, run.tab, run.rec, run.ver, NQ, NV);
     int number = IEX;
     ExamCode(number, t.ICODE, 1);
 
@@ -350,7 +342,6 @@ void PrintExams(Run& run, int NV, int NQ) {
 
     if (t.JMODE != JobMode::GradingMaster) WriteAnswerKey(run, IEX, NV, NQ);
   }
-  if (ahead) run.rng = ahead->state_after();
 }
 
 }  // namespace mcexam

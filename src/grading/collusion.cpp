@@ -9,10 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "grading/answer_sheets.h"
@@ -158,62 +155,6 @@ std::uint8_t Largest(const std::uint8_t* c, std::size_t n) {
   return top;
 }
 
-// A pair of sheets whose count may be reported: rows i and j (0-based) of a check, the
-// count, and for the check of wrong answers the questions compared.
-struct Candidate {
-  std::uint32_t i, j;
-  std::uint8_t count, compared;
-};
-
-// The rows 0..rows-1 of a check, each held against every later row, counted by a few
-// threads at once when there are many pairs: the rows are cut into runs of about equal
-// numbers of pairs, and count_row(i, out, scratch) adds row i's candidates to `out` in
-// ascending j, with `scratch` (2 x rows bytes) its run's own room for the counts.
-// The candidates of all runs come back in row order, as one thread would have found them;
-// the counting is integer only, so the results do not depend on the threads.
-template <class CountRow>
-std::vector<Candidate> CountRows(std::size_t rows, const CountRow& count_row) {
-  constexpr std::size_t kPairsPerThread = 250000;
-  const std::size_t pairs = rows > 1 ? rows * (rows - 1) / 2 : 0;
-  std::size_t threads = std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
-  threads = std::max<std::size_t>(1, std::min(threads, pairs / kPairsPerThread));
-  // Run t covers rows begin[t] .. begin[t + 1] - 1; row i holds rows - 1 - i pairs.
-  std::vector<std::size_t> begin(threads + 1, rows);
-  begin[0] = 0;
-  std::size_t t = 1, before = 0;
-  for (std::size_t i = 0; i < rows && t < threads; ++i) {
-    before += rows - 1 - i;
-    if (before * threads >= pairs * t) begin[t++] = i + 1;
-  }
-  std::vector<std::vector<Candidate>> found(threads);
-  auto run = [&](std::size_t k) {
-    std::vector<std::uint8_t> scratch(2 * rows);
-    for (std::size_t i = begin[k]; i < begin[k + 1]; ++i) count_row(i, found[k], scratch.data());
-  };
-  std::vector<std::thread> workers;
-  std::vector<std::exception_ptr> failed(threads);
-  for (std::size_t k = 1; k < threads; ++k) {
-    try {
-      workers.emplace_back([&, k] {
-        try {
-          run(k);
-        } catch (...) {
-          failed[k] = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      run(k);  // no thread to be had: this one counts the run
-    }
-  }
-  run(0);
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : failed)
-    if (e) std::rethrow_exception(e);
-  std::vector<Candidate> all = std::move(found[0]);
-  for (std::size_t k = 1; k < threads; ++k) all.insert(all.end(), found[k].begin(), found[k].end());
-  return all;
-}
-
 // A reported pair as the pair export lists it. Counts and thresholds lie in 0..75 and
 // record numbers in 1..3125, so the narrow fields hold them.
 ReportedPair Reported(PairCheck check, int first, int second, int count, int threshold,
@@ -259,29 +200,26 @@ void CheckMatchingMarks(Records& io, const ExamTables& t, const SheetTable& s, G
   const int NQE = t.NQE;
   const int m = CriticalMatchCount(NQE, g.NPAIR, 0.2f, 1.0f);
   const Columns marks = MarkColumns(s, NQE);
+  std::uint8_t row[kMaxQuestions];
   static const Layout& kReport =
       layout("(' RECORDS ',I3,' AND ',I3,' HAVE ',I2,' ANSWER SHEET MARKS THE SAME')");
-  const std::size_t n = static_cast<std::size_t>(s.NSTUD);
-  // Sheet i against every later sheet; the pairs with m or more equal marks are reported.
-  const std::vector<Candidate> found = CountRows(n, [&](std::size_t i, std::vector<Candidate>& out,
-                                                       std::uint8_t* same) {
-    std::uint8_t row[kMaxQuestions];
-    marks.row(i, row);
-    const std::size_t later = n - 1 - i;
-    CountEqualAgainst(row, marks, i + 1, later, same);
-    if (Largest(same, later) < m) return;
-    for (std::size_t j = 0; j < later; ++j)
-      if (same[j] >= m)
-        out.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1 + j),
-                       same[j], 0});
-  });
   bool reported = false;
-  for (const Candidate& c : found) {
-    const int i = static_cast<int>(c.i) + 1, j = static_cast<int>(c.j) + 1, count = c.count;
-    io.write(unit::kListing, kReport, i, j, count);
-    io.write_free(kScreen, count, m);
-    g.PAIRS.push_back(Reported(PairCheck::SameMarks, i, j, count, m, NQE));
-    reported = true;
+  std::vector<std::uint8_t> same(static_cast<std::size_t>(s.NSTUD) + 1);
+  for (int i = 1; i < s.NSTUD; ++i) {
+    // Sheet i against every later sheet, then the reports.
+    const std::size_t later = static_cast<std::size_t>(s.NSTUD - i);
+    marks.row(static_cast<std::size_t>(i - 1), row);
+    CountEqualAgainst(row, marks, static_cast<std::size_t>(i), later,
+                      &same[static_cast<std::size_t>(i) + 1]);
+    if (Largest(&same[static_cast<std::size_t>(i) + 1], later) < m) continue;
+    for (int j = i + 1; j <= s.NSTUD; ++j) {
+      int count = same[static_cast<std::size_t>(j)];
+      if (count < m) continue;
+      io.write(unit::kListing, kReport, i, j, count);
+      io.write_free(kScreen, count, m);
+      g.PAIRS.push_back(Reported(PairCheck::SameMarks, i, j, count, m, NQE));
+      reported = true;
+    }
   }
   if (!reported)
     io.write(unit::kListing, "(' NO SIGNIFICANT CORRELATIONS AMONG ANSWER SHEET MARKS')");
@@ -302,29 +240,23 @@ void CheckMatchingWrongAnswers(Records& io, const ExamTables& t, const SheetTabl
   static const Layout& kReport = layout(
       "('1RECORDS ',I3,' AND ',I3,'HAVE THE SAME WRONG MASTER EXAM ANSWERS ',I2,' TIMES "
       "OUT OF ',I2,' QUESTIONS')");
+  bool reported = false;
   const std::size_t n = w.sheet.size();
-  const std::vector<Candidate> found = CountRows(n, [&](std::size_t i, std::vector<Candidate>& out,
-                                                       std::uint8_t* agreed) {
-    std::uint8_t* compared = agreed + n;
+  std::vector<std::uint8_t> compared(n), agreed(n);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
     // As in the check of the marks: count first, then report. An agreement is a question
     // compared, so fewer agreements than `fewest` need no count of the questions compared.
-    const std::size_t later = n - 1 - i;
-    CountEqualAgainst(&w.mine[i * kRow], w.theirs, i + 1, later, agreed);
-    if (Largest(agreed, later) < fewest) return;
-    CountComparedAgainst(w, i, i + 1, later, compared);
-    for (std::size_t j = 0; j < later; ++j)
-      if (agreed[j] >= threshold[compared[j]])
-        out.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1 + j),
-                       agreed[j], compared[j]});
-  });
-  bool reported = false;
-  for (const Candidate& c : found) {
-    const int first = w.sheet[c.i], second = w.sheet[c.j];
-    io.write(unit::kListing, kReport, first, second, static_cast<int>(c.count),
-             static_cast<int>(c.compared));
-    g.PAIRS.push_back(Reported(PairCheck::SameWrongAnswers, first, second, c.count,
-                               threshold[c.compared], c.compared));
-    reported = true;
+    CountEqualAgainst(&w.mine[i * kRow], w.theirs, i + 1, n - i - 1, &agreed[i + 1]);
+    if (Largest(&agreed[i + 1], n - i - 1) < fewest) continue;
+    CountComparedAgainst(w, i, i + 1, n - i - 1, &compared[i + 1]);
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (agreed[j] < threshold[compared[j]]) continue;
+      io.write(unit::kListing, kReport, w.sheet[i], w.sheet[j], static_cast<int>(agreed[j]),
+               static_cast<int>(compared[j]));
+      g.PAIRS.push_back(Reported(PairCheck::SameWrongAnswers, w.sheet[i], w.sheet[j],
+                                         agreed[j], threshold[compared[j]], compared[j]));
+      reported = true;
+    }
   }
   if (!reported)
     io.write(unit::kListing,

@@ -18,12 +18,10 @@ namespace mcexam {
 
 namespace {
 
-// Builds version e into `ver` (with make(ver)) and writes its line of the correct-answer
-// table.
-template <class Make>
-void GenerateVersion(Records& io, const Make& make, const ExamTables& t, ExamVersion& ver, int e,
+// Builds version e into `ver` and writes its line of the correct-answer table.
+void GenerateVersion(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver, int e,
                      int NQ) {
-  make(ver);
+  MakeVersion(rng, t, io, ver, NQ, 1);
   Table<int, kMaxQuestions> OUTPUT;
   CorrectMarks(t, ver, NQ, OUTPUT);
   int number = e;
@@ -94,12 +92,8 @@ void GradeSheet(const ExamTables& t, const ExamVersion& ver, SheetTable& s, Grad
   s.STATUS(r) = SheetStatus::Graded;
 }
 
-namespace {
-
-// Grading with the versions made, in order, by make(ver).
-template <class Make>
-void GradeSheetsWith(Records& io, const Make& make, const ExamTables& t, ExamVersion& ver,
-                     SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
+void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver,
+                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
   g.NGRAQ.fill(0);
   g.QSTAT.fill(0);
   g.NGR = 0;
@@ -133,25 +127,11 @@ void GradeSheetsWith(Records& io, const Make& make, const ExamTables& t, ExamVer
       i += 2;
       continue;
     }
-    for (; next <= x; ++next) GenerateVersion(io, make, t, ver, next, NQ);
+    for (; next <= x; ++next) GenerateVersion(io, rng, t, ver, next, NQ);
     GradeSheet(t, ver, s, g, r, NQ);
     ++i;
   }
-  for (; next <= NEXAM; ++next) GenerateVersion(io, make, t, ver, next, NQ);
-}
-
-}  // namespace
-
-void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver,
-                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
-  GradeSheetsWith(
-      io, [&](ExamVersion& v) { MakeVersion(rng, t, io, v, NQ, 1); }, t, ver, s, g, NEXAM, NQ);
-}
-
-void GradeSheets(Records& io, VersionsAhead& versions, const ExamTables& t, ExamVersion& ver,
-                 SheetTable& s, GradeTables& g, int NEXAM, int NQ) {
-  GradeSheetsWith(
-      io, [&](ExamVersion& v) { versions.take(v); }, t, ver, s, g, NEXAM, NQ);
+  for (; next <= NEXAM; ++next) GenerateVersion(io, rng, t, ver, next, NQ);
 }
 
 void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF) {
@@ -159,14 +139,11 @@ void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF) {
   const ExamTables& t = run.tab;
   SheetTable& s = run.sheets;
   GradeTables& g = run.grade;
-  // The versions are drawn exactly as the exam run drew them after the same seeding; they
-  // are made ahead on a thread of their own from here on, while the marks are checked.
+  // The versions are drawn exactly as the exam run drew them after the same seeding.
   RanSet(run.rng, run.par.IX, run.par.IY);
-  VersionsAhead versions(run.rng, t, io, NQ, NEXAM);
   // 1. sheets with too many identical marks (one sheet alone: the operator is asked)
   CheckMatchingMarks(io, t, s, g, [&io] { return PairsOfOneSheet(io); });
-  GradeSheets(io, versions, t, run.ver, s, g, NEXAM, NQ);  // 2. grading
-  run.rng = versions.state_after();
+  GradeSheets(io, run.rng, t, run.ver, s, g, NEXAM, NQ);  // 2. grading
   WriteScoreLists(io, t, s, g, NQ);                       // 3. score lists, average, spread
   WriteHistogram(io, s, g, NQ);                           // 4. the score histogram
   AnalyseItems(io, t, s, g, NQ, IANSF);                   // 5. items, KR-20, the item file

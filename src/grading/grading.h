@@ -4,7 +4,6 @@
 
 #include "grading/answer_sheets.h"  // the reading pass RCDCHK, the first entry point
 #include "tables/run.h"
-#include "versions/versions_ahead.h"
 
 namespace mcexam {
 
@@ -17,9 +16,6 @@ void GradeAnswerSheets(Run& run, int NEXAM, int NQ, int IANSF);
 // order); the two messages for sheets that cannot be graded stand where the sheets meet
 // them.
 void GradeSheets(Records& io, RandomState& rng, const ExamTables& t, ExamVersion& ver,
-                 SheetTable& s, GradeTables& g, int NEXAM, int NQ);
-// The same with versions 1..NEXAM made ahead by `versions` instead of the generator.
-void GradeSheets(Records& io, VersionsAhead& versions, const ExamTables& t, ExamVersion& ver,
                  SheetTable& s, GradeTables& g, int NEXAM, int NQ);
 
 // The correct mark at each sheet position 1..NQ of the version `ver`: the printed

@@ -5,16 +5,13 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>  // renameat2
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-#include <vector>
 
 namespace mcexam {
 
@@ -248,93 +245,7 @@ bool OutputFile::restart() {
   return true;
 }
 
-namespace {
-
-// In a process forked from this one, which may have other threads: closes every descriptor
-// but `keep`, with the calls allowed there.
-void CloseAllBut(const std::vector<int>& keep) {
-  unsigned from = 0;
-  for (int fd : keep) {
-    if (static_cast<unsigned>(fd) > from) ::close_range(from, static_cast<unsigned>(fd) - 1, 0);
-    from = static_cast<unsigned>(fd) + 1;
-  }
-  ::close_range(from, ~0u, 0);
-}
-
-}  // namespace
-
-void RemoveAfterwards(const std::vector<std::filesystem::path>& files) {
-  if (files.empty()) return;
-  // Each file stays alive through a descriptor after its name is removed.
-  std::vector<int> held;
-  for (const auto& f : files) {
-    int fd = Retry([&] { return ::open(f.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
-    if (fd >= 0) held.push_back(fd);
-    ::unlink(f.c_str());
-  }
-  if (held.empty()) return;
-  // A grandchild takes the descriptors over; its parent ends at once, so that it is no child
-  // of this process. The files go with the last descriptor that is closed, so the grandchild
-  // closes its own only when this process has closed its (the end of `go`), and it tells,
-  // by closing its end of `ready`, that it holds nothing of this process but the files (not
-  // the directory lock, not the screen).
-  int ready[2], go[2];
-  if (::pipe2(ready, O_CLOEXEC) == 0) {
-    if (::pipe2(go, O_CLOEXEC) == 0) {
-      // Worked out before the fork: after it, this process's other threads may hold locks.
-      std::vector<int> keep = held;
-      keep.push_back(ready[1]);
-      keep.push_back(go[0]);
-      std::sort(keep.begin(), keep.end());
-      const pid_t child = ::fork();
-      if (child == 0) {
-        if (::fork() == 0) {
-          CloseAllBut(keep);
-          ::close(ready[1]);
-          char c;
-          while (Retry([&] { return ::read(go[0], &c, 1); }) > 0) {
-          }
-          for (int fd : held) ::close(fd);  // the files go here
-        }
-        ::_exit(0);
-      }
-      if (child > 0) {
-        int status = 0;
-        Retry([&] { return ::waitpid(child, &status, 0); });
-      }
-      for (int fd : held) ::close(fd);
-      held.clear();
-      ::close(go[1]);
-      ::close(ready[1]);
-      char c;
-      while (Retry([&] { return ::read(ready[0], &c, 1); }) > 0) {
-      }
-      ::close(go[0]);
-    } else {
-      ::close(ready[1]);
-    }
-    ::close(ready[0]);
-  }
-  for (int fd : held) ::close(fd);
-}
-
-bool SyncDirectories(CommitsToFinish& later, std::size_t& failed, std::string& error) {
-  std::vector<std::filesystem::path> dirs = std::move(later.directories);
-  later.directories.clear();
-  for (std::size_t i = 0; i < dirs.size(); ++i) {
-    bool seen = false;
-    for (std::size_t k = 0; k < i && !seen; ++k) seen = dirs[k] == dirs[i];
-    if (seen) continue;
-    if (!SyncDirectory(dirs[i])) {
-      error = SystemReason(errno);
-      failed = i;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool OutputFile::commit(bool durable, CommitsToFinish* later) {
+bool OutputFile::commit(bool durable) {
   if (fd_ < 0) {
     if (error_.empty()) error_ = SystemReason(EBADF);
     return false;
@@ -392,17 +303,9 @@ bool OutputFile::commit(bool durable, CommitsToFinish* later) {
     error_ = SystemReason(saved);
     return false;
   }
-  if (exchanged) {
-    // The old file, under the temporary's name.
-    if (later != nullptr)
-      later->old_files.push_back(temp_);
-    else
-      ::unlink(temp_.c_str());
-  }
+  if (exchanged) ::unlink(temp_.c_str());  // the old file, under the temporary's name
   temp_.clear();
-  if (durable && later != nullptr) {
-    later->directories.push_back(dir);
-  } else if (durable && !SyncDirectory(dir)) {
+  if (durable && !SyncDirectory(dir)) {
     error_ = SystemReason(errno);
     return false;
   }

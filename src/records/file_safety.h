@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mcexam {
 
@@ -31,24 +30,6 @@ int OpenRegularForReading(const std::filesystem::path& path, FileKind& kind);
 
 // Reads up to n bytes, retrying after a signal; the count read, 0 at the end, -1 on failure.
 long ReadSome(int fd, char* p, std::size_t n);
-
-// What commits leave to their caller, to be finished once for many files: the directories
-// to sync after the renames of durable files, and the old files that files not synced traded
-// places with, to be removed.
-struct CommitsToFinish {
-  std::vector<std::filesystem::path> directories;
-  std::vector<std::filesystem::path> old_files;
-};
-// Syncs each directory of `later` once and forgets them; false with `error` and the index
-// `failed` of the directory when one cannot be synced.
-bool SyncDirectories(CommitsToFinish& later, std::size_t& failed, std::string& error);
-
-// Removes files whose removal the caller need not wait for (an old listing traded out). The
-// names are gone when this returns; giving back what the files hold on the disk and in the
-// system's cache (for a file of 100 MB, 10 to 80 ms) is left to a process of its own that
-// holds them open and ends by itself, so that it goes on while the run ends and after. Where
-// no such process can be started, the files are removed here.
-void RemoveAfterwards(const std::vector<std::filesystem::path>& files);
 
 // One output file. Replace: a file written from its beginning goes to a temporary file in the
 // directory of its name and takes the name over when committed; until then the old file (or
@@ -72,9 +53,7 @@ class OutputFile {
   bool restart();
   // The written bytes become the file. With `durable` they are on the disk before this
   // returns: the temporary file is synced before the rename and the directory after it.
-  // With `later`, the directory is left to be synced and an old file that was swapped out
-  // to be removed by the caller, who names them there.
-  bool commit(bool durable, CommitsToFinish* later = nullptr);
+  bool commit(bool durable);
   // Drops what was written; the old file stands.
   void abandon();
 

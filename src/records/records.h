@@ -78,7 +78,6 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 EnvLookup ProcessEnvironment();
 
 class DirectoryLock;
-struct CommitsToFinish;
 
 class Records {
  public:
@@ -255,8 +254,6 @@ class Records {
   bool usable_for_writing(const std::filesystem::path& p);
   void refuse_name(std::string_view name, std::string_view why);
   void commit(Unit& u);
-  void remove_old_files();
-  void sync_directories();
   void open_for_reading(Unit& u);
   void emit(Unit& u, std::string_view record);
   void start_writing(Unit& u);
@@ -293,10 +290,6 @@ class Records {
   };
   std::vector<PendingAppend> appends_;  // in the order their units were closed
   std::unique_ptr<DirectoryLock> lock_;
-  // Directories to sync once after the renames of durable files, with the unit whose commit
-  // left each one (for the message when it cannot be synced); old files to remove.
-  std::unique_ptr<CommitsToFinish> finish_;
-  std::vector<std::pair<int, std::string>> finish_units_;
 };
 
 }  // namespace mcexam

@@ -27,11 +27,7 @@ EnvLookup ProcessEnvironment() {
 
 Records::Records(std::istream& keyboard, std::ostream& screen, std::filesystem::path dir,
                  EnvLookup env)
-    : keyboard_(keyboard),
-      screen_(screen),
-      dir_(std::move(dir)),
-      env_(std::move(env)),
-      finish_(std::make_unique<CommitsToFinish>()) {}
+    : keyboard_(keyboard), screen_(screen), dir_(std::move(dir)), env_(std::move(env)) {}
 
 // A run that ends without close_all (a test that stops half-way, an exception escaping)
 // commits nothing: each unit's replacement is dropped with it.
@@ -188,10 +184,7 @@ void Records::commit(Unit& u) {
     u.obuf.clear();
   } else if (u.out.active()) {
     flush(u);
-    const bool ok = u.out.commit(u.durable, finish_.get());
-    finish_units_.resize(finish_->directories.size(), {u.number, u.name});
-    remove_old_files();
-    if (!ok) cannot_write(u, u.out.error());
+    if (!u.out.commit(u.durable)) cannot_write(u, u.out.error());
     return;
   }
   // A file opened to be written and never written exists afterwards, as it was or empty.
@@ -199,30 +192,6 @@ void Records::commit(Unit& u) {
     std::string error;
     if (!CreateIfMissing(u.path, error)) cannot_write(u, error);
   }
-}
-
-// An old file that a file not synced traded places with (the listing of the run before) is
-// given back to the system by a process of its own: that takes time, which the run need not
-// wait for.
-void Records::remove_old_files() {
-  if (finish_->old_files.empty()) return;
-  const std::vector<std::filesystem::path> old = std::move(finish_->old_files);
-  finish_->old_files.clear();
-  RemoveAfterwards(old);
-}
-
-// The directories of the durable files committed, each synced once after all their renames.
-void Records::sync_directories() {
-  std::string error;
-  std::size_t failed = 0;
-  const std::vector<std::pair<int, std::string>> units = std::move(finish_units_);
-  finish_units_.clear();
-  if (SyncDirectories(*finish_, failed, error)) return;
-  write_failed_ = true;
-  const auto& [unit, name] = units.at(failed);
-  write_free(kScreen, " CANNOT WRITE FILE " + name + " ON UNIT " + std::to_string(unit));
-  write_free(kScreen, " ", error);
-  throw RunEnded{exit_status::kRecordError};
 }
 
 void Records::close(int unit) {
@@ -259,13 +228,12 @@ void Records::close_all() {
     abandon_all();
   } else {
     try {
-      // The files not synced go first: the listing trades places with the old one, which is
-      // given back while the others are synced. Each directory is synced once, after the
-      // renames of all durable files in it.
-      for (bool durable : {false, true})
+      // The files synced to the disk go first: replacing a large unsynced file (the
+      // listing) makes the file system start writing it out, and a sync after that would
+      // wait for all of it.
+      for (bool durable : {true, false})
         for (int k = 0; k < kUnits; ++k)
           if (is_open(k) && units_[k]->durable == durable) close(k);
-      sync_directories();
       // Every other file of the run is complete: the appended entries go last, each in one
       // write, so a file appended to holds its old content or the whole new entry.
       for (PendingAppend& a : appends_) {
@@ -291,8 +259,6 @@ void Records::close_all() {
 }
 
 void Records::abandon_all() {
-  finish_->directories.clear();
-  finish_units_.clear();
   for (auto& u : units_) {
     if (!u) continue;
     if (u->in >= 0) ::close(u->in);

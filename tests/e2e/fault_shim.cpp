@@ -17,7 +17,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +26,13 @@ namespace {
 
 enum class Mode { None, Kill, Full };
 
-// The counts are atomic: the program removes an old file on a thread of its own while it
-// goes on, and each call must be counted once.
 struct State {
   Mode mode = Mode::None;
   long at = 0;
-  std::atomic<long> calls{0};   // every counted call (kill mode)
-  std::atomic<long> writes{0};  // writes and syncs (full mode)
+  long calls = 0;   // every counted call (kill mode)
+  long writes = 0;  // writes and syncs (full mode)
   const char* count_file = nullptr;
-  std::atomic<bool> failing{false};
+  bool failing = false;
 
   State() {
     const char* m = std::getenv("MCEXAM_FAULT_MODE");
@@ -47,7 +44,7 @@ struct State {
   ~State() {
     if (!count_file) return;
     char text[32];
-    int n = std::snprintf(text, sizeof text, "%ld %ld\n", calls.load(), writes.load());
+    int n = std::snprintf(text, sizeof text, "%ld %ld\n", calls, writes);
     int fd = static_cast<int>(
         ::syscall(SYS_openat, AT_FDCWD, count_file, O_WRONLY | O_CREAT | O_TRUNC, 0644));
     if (fd >= 0) {
@@ -65,8 +62,8 @@ State& S() {
 // A call about to be made: kills the process at the chosen point.
 void Point() {
   State& s = S();
-  const long call = ++s.calls;
-  if (s.mode == Mode::Kill && call == s.at) ::syscall(SYS_kill, ::getpid(), SIGKILL);
+  ++s.calls;
+  if (s.mode == Mode::Kill && s.calls == s.at) ::syscall(SYS_kill, ::getpid(), SIGKILL);
 }
 
 // A write or a sync about to be made: true when it must fail as on a full disk.
@@ -74,8 +71,8 @@ bool FullDisk(int fd) {
   State& s = S();
   Point();
   if (fd == 1 || fd == 2) return false;
-  const long write = ++s.writes;
-  if (s.mode == Mode::Full && write >= s.at && s.at > 0) s.failing = true;
+  ++s.writes;
+  if (s.mode == Mode::Full && s.writes >= s.at && s.at > 0) s.failing = true;
   return s.failing;
 }
 

@@ -2,7 +2,6 @@
 #include "records/file_safety.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -209,34 +208,6 @@ TEST(DirectoryLock, OneHolderAtATimeAndReleasedByAKilledProcess) {
   ::waitpid(holder, nullptr, 0);
   EXPECT_EQ(mine.take(lock), DirectoryLock::Result::Taken);
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
-}
-
-// The names are gone when RemoveAfterwards returns, and the process that gives the files
-// back holds nothing of the run: not the directory lock, which the next run takes at once,
-// and not the screen, whose reader sees its end.
-TEST(RemoveAfterwards, TheNamesGoAtOnceAndNothingOfTheRunIsHeld) {
-  ScratchDir dir;
-  const auto lock = dir / "MCEXAM.LCK";
-  int screen[2];
-  ASSERT_EQ(::pipe(screen), 0);
-  const int run = InChild([&] {
-    ::close(screen[0]);
-    DirectoryLock l;
-    if (l.take(lock) != DirectoryLock::Result::Taken) ::_exit(2);
-    WriteFile(dir / ".P.OUT.1-0.tmp", std::string(1 << 20, 'x'));
-    WriteFile(dir / ".GTEMP.GRA.1-0.tmp", "old\r\n");
-    RemoveAfterwards({dir / ".P.OUT.1-0.tmp", dir / ".GTEMP.GRA.1-0.tmp", dir / "MISSING"});
-    if (Names(dir.path()) != std::vector<std::string>{"MCEXAM.LCK"}) ::_exit(3);
-  });
-  EXPECT_EQ(run, 0);
-  DirectoryLock next;
-  EXPECT_EQ(next.take(lock), DirectoryLock::Result::Taken);
-  ::close(screen[1]);
-  pollfd end{screen[0], POLLIN, 0};
-  ASSERT_EQ(::poll(&end, 1, 5000), 1) << "the screen is still held";
-  char c;
-  EXPECT_EQ(::read(screen[0], &c, 1), 0);
-  ::close(screen[0]);
 }
 
 TEST(IsPrintableName, ControlCharactersAreRefused) {
