@@ -20,7 +20,7 @@ constexpr double kBoxTop = 66;
 constexpr double kBoxWidth = 12;
 constexpr double kBoxHeight = 14;
 constexpr double kFirstRow = 90;
-constexpr double kHeadingSize = 7.5;
+constexpr double kHeadingSize = 7;
 constexpr double kNoteSize = 6;
 
 // The exam code, below the student number.
@@ -42,15 +42,15 @@ constexpr double kNumberRight = 12;  // number's right end from the block's left
 constexpr double kFirstOption = 22;  // first option's centre from the block's left
 constexpr double kOptionPitch = 15;
 
-constexpr double kLeftEdge = 6;    // left side of the name and answer outlines
-constexpr double kRightEdge = 524; // right side of the rightmost outlines
+constexpr double kLeftEdge = 6;     // left side of the name and answer outlines
+constexpr double kRightEdge = 524;  // right side of the rightmost outlines
 
 Point Add(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 
 // A field with `columns` columns whose first bubble column is centred at x0, rows from y0
 // at kRowPitch, each column with a write-in box whose top is box_top.
-FieldLayout Grid(Field field, std::string_view key, std::string_view values, int columns,
-                 double x0, double y0, double box_top) {
+FieldLayout Grid(Field field, std::string_view key, std::string_view values, int columns, double x0,
+                 double y0, double box_top) {
   FieldLayout f;
   f.field = field;
   f.key = key;
@@ -89,7 +89,8 @@ FieldLayout Answers() {
     col.text_column = TextColumn(Field::kAnswers, q);
   }
   f.outline = {kLeftEdge, kAnswersTop, kRightEdge - kLeftEdge, kAnswersBottom - kAnswersTop};
-  f.heading = {"ANSWERS", {kFrameWidth / 2, kAnswersHeadingBaseline}, kHeadingSize, true, Align::kCentre};
+  f.heading = {
+      "ANSWERS", {kLeftEdge + 6, kAnswersHeadingBaseline}, kHeadingSize, true, Align::kLeft};
   return f;
 }
 
@@ -110,34 +111,49 @@ SheetLayout Build() {
   constexpr double kCodeLeft = 448;
   constexpr double kDigitsBottom = kFirstRow + kRowPitch * 9 + 9;
   FieldLayout& student = s.fields[1];
-  student = Grid(Field::kStudentNumber, "student_number", kDigitValues, kStudentNumberColumns,
-                 CentredStart(kStudentLeft, kStudentRight, kStudentNumberColumns), kFirstRow,
-                 kBoxTop);
+  student =
+      Grid(Field::kStudentNumber, "student_number", kDigitValues, kStudentNumberColumns,
+           CentredStart(kStudentLeft, kStudentRight, kStudentNumberColumns), kFirstRow, kBoxTop);
   student.outline = {kStudentLeft, kIdTop, kStudentRight - kStudentLeft, kDigitsBottom - kIdTop};
-  student.heading = {"STUDENT NUMBER", {(kStudentLeft + kStudentRight) / 2, kHeadingBaseline}, kHeadingSize, true, Align::kCentre};
+  student.heading = {"STUDENT NUMBER",
+                     {(kStudentLeft + kStudentRight) / 2, kHeadingBaseline},
+                     kHeadingSize,
+                     true,
+                     Align::kCentre};
 
   FieldLayout& section = s.fields[2];
-  section = Grid(Field::kSectionNumber, "section_number", kDigitValues, kSectionNumberColumns,
-                 CentredStart(kSectionLeft, kSectionRight, kSectionNumberColumns), kFirstRow,
-                 kBoxTop);
+  section =
+      Grid(Field::kSectionNumber, "section_number", kDigitValues, kSectionNumberColumns,
+           CentredStart(kSectionLeft, kSectionRight, kSectionNumberColumns), kFirstRow, kBoxTop);
   section.outline = {kSectionLeft, kIdTop, kSectionRight - kSectionLeft, kDigitsBottom - kIdTop};
-  section.heading = {"SECTION NUMBER", {(kSectionLeft + kSectionRight) / 2, kHeadingBaseline}, kHeadingSize, true, Align::kCentre};
+  section.heading = {"SECTION NUMBER",
+                     {(kSectionLeft + kSectionRight) / 2, kHeadingBaseline},
+                     kHeadingSize,
+                     true,
+                     Align::kCentre};
 
   FieldLayout& code = s.fields[3];
   code = Grid(Field::kSectionCode, "section_code", kDigitValues, kSectionCodeColumns,
               CentredStart(kCodeLeft, kRightEdge, kSectionCodeColumns), kFirstRow, kBoxTop);
   code.outline = {kCodeLeft, kIdTop, kRightEdge - kCodeLeft, kDigitsBottom - kIdTop};
-  code.heading = {"SECTION CODE", {(kCodeLeft + kRightEdge) / 2, kHeadingBaseline}, kHeadingSize, true, Align::kCentre};
+  code.heading = {"SECTION CODE",
+                  {(kCodeLeft + kRightEdge) / 2, kHeadingBaseline},
+                  kHeadingSize,
+                  true,
+                  Align::kCentre};
 
   // The exam code below the student number, its note beside it.
   constexpr double kExamRight = 330;
   constexpr double kExamBottom = kCodeFirstRow + kRowPitch * 4 + 9;
   FieldLayout& exam = s.fields[4];
   exam = Grid(Field::kExamCode, "exam_code", kOptionValues, kExamCodeColumns,
-              CentredStart(kStudentLeft, kExamRight, kExamCodeColumns), kCodeFirstRow,
-              kCodeBoxTop);
+              CentredStart(kStudentLeft, kExamRight, kExamCodeColumns), kCodeFirstRow, kCodeBoxTop);
   exam.outline = {kStudentLeft, kCodeTop, kExamRight - kStudentLeft, kExamBottom - kCodeTop};
-  exam.heading = {"EXAM CODE", {(kStudentLeft + kExamRight) / 2, kCodeHeadingBaseline}, kHeadingSize, true, Align::kCentre};
+  exam.heading = {"EXAM CODE",
+                  {(kStudentLeft + kExamRight) / 2, kCodeHeadingBaseline},
+                  kHeadingSize,
+                  true,
+                  Align::kCentre};
 
   s.fields[5] = Answers();
 
@@ -153,7 +169,10 @@ SheetLayout Build() {
   s.code_size = 16;
   s.code_note = {
       {"This sheet is printed for the exam", {kNoteCentre, 258}, kNoteSize, false, Align::kCentre},
-      {"with this code: its bubbles are filled.", {kNoteCentre, 266}, kNoteSize, false,
+      {"with this code: its bubbles are filled.",
+       {kNoteCentre, 266},
+       kNoteSize,
+       false,
        Align::kCentre},
       {"Use it only with that exam.", {kNoteCentre, 274}, kNoteSize, false, Align::kCentre},
   };
@@ -169,18 +188,38 @@ SheetLayout Build() {
   s.labels = {
       {"Use a dark pencil or a black pen. Fill each bubble completely and erase changes cleanly. "
        "Make no stray marks.",
-       {kFrameWidth / 2, 35}, 7, false, Align::kCentre},
-      {"last name first, a box left empty between words", {kLeftEdge + 32,
-       kHeadingBaseline}, kNoteSize, false, Align::kLeft},
+       {kFrameWidth / 2, 35},
+       7,
+       false,
+       Align::kCentre},
+      {"last name first, a box left empty between words",
+       {kLeftEdge + 32, kHeadingBaseline},
+       kNoteSize,
+       false,
+       Align::kLeft},
+      {"one bubble per question; the options are numbered as on your exam",
+       {kLeftEdge + 48, kAnswersHeadingBaseline},
+       kNoteSize,
+       false,
+       Align::kLeft},
       {"HOW TO MARK", {kStudentLeft + 4, 322}, kHeadingSize, true, Align::kLeft},
       {"RIGHT", {kStudentLeft + 4, 342}, kNoteSize, false, Align::kLeft},
       {"WRONG", {kStudentLeft + 70, 342}, kNoteSize, false, Align::kLeft},
       {"Mark one bubble in each column of a field and one answer per question.",
-       {kStudentLeft + 4, 362}, kNoteSize, false, Align::kLeft},
-      {"Leave the columns after the end of your name empty.", {kStudentLeft + 4, 371},
-       kNoteSize, false, Align::kLeft},
+       {kStudentLeft + 4, 362},
+       kNoteSize,
+       false,
+       Align::kLeft},
+      {"Leave the columns after the end of your name empty.",
+       {kStudentLeft + 4, 371},
+       kNoteSize,
+       false,
+       Align::kLeft},
       {"SIGNATURE", {kStudentLeft + 4, kSignatureY}, kNoteSize, true, Align::kLeft},
-      {"Do not fold, staple or tear this sheet.", {kFrameWidth / 2, 706}, kNoteSize, false,
+      {"Do not fold, staple or tear this sheet.",
+       {kFrameWidth / 2, 706},
+       kNoteSize,
+       false,
        Align::kCentre},
   };
 
@@ -253,18 +292,24 @@ Point OnPage(Point frame, Paper paper) { return Add(frame, PageOffset(paper)); }
 
 int TextColumn(Field field, int column) {
   switch (field) {
-    case Field::kName: return 1 + column;
-    case Field::kStudentNumber: return 15 + column;
-    case Field::kSectionNumber: return 24 + column;
-    case Field::kSectionCode: return 28 + column;
-    case Field::kExamCode: return 31 + column;
-    case Field::kAnswers: break;
+    case Field::kName:
+      return 1 + column;
+    case Field::kStudentNumber:
+      return 15 + column;
+    case Field::kSectionNumber:
+      return 24 + column;
+    case Field::kSectionCode:
+      return 28 + column;
+    case Field::kExamCode:
+      return 31 + column;
+    case Field::kAnswers:
+      break;
   }
   // Runs of answer pairs, each pair two columns, a blank column after each run but the last.
   struct Run {
     int first_pair, pairs, first_column;
   };
-  static constexpr Run kRuns[] = {{0, 5, 36}, {5, 5, 47},  {10, 5, 58},
+  static constexpr Run kRuns[] = {{0, 5, 36},   {5, 5, 47},  {10, 5, 58},
                                   {15, 10, 69}, {25, 5, 90}, {30, 7, 101}};
   int pair = column / 2;
   for (const Run& run : kRuns)

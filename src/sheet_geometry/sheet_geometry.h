@@ -43,9 +43,9 @@ struct PaperSize {
   double height = 0;
 };
 
-PaperSize SizeOf(Paper paper);               // letter 612 x 792, A4 595.276 x 841.89
+PaperSize SizeOf(Paper paper);                           // letter 612 x 792, A4 595.276 x 841.89
 std::optional<Paper> PaperNamed(std::string_view name);  // "letter" or "a4"
-std::string_view NameOf(Paper paper);        // "letter" or "a4"
+std::string_view NameOf(Paper paper);                    // "letter" or "a4"
 
 inline constexpr double kFrameWidth = 530;
 inline constexpr double kFrameHeight = 720;
@@ -93,8 +93,8 @@ inline constexpr double kBubbleValueSize = 5;
 enum class Field { kName, kStudentNumber, kSectionNumber, kSectionCode, kExamCode, kAnswers };
 inline constexpr int kFieldCount = 6;
 inline constexpr std::array<Field, kFieldCount> kFields{
-    Field::kName,       Field::kStudentNumber, Field::kSectionNumber,
-    Field::kSectionCode, Field::kExamCode,     Field::kAnswers};
+    Field::kName,        Field::kStudentNumber, Field::kSectionNumber,
+    Field::kSectionCode, Field::kExamCode,      Field::kAnswers};
 
 inline constexpr std::string_view kNameValues = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,'-";
 inline constexpr std::string_view kDigitValues = "0123456789";
@@ -187,7 +187,7 @@ struct SheetLayout {
   std::vector<Label> labels;  // headings, notes, the footer: printed on every sheet
   std::vector<Line> lines;    // rules and the signature line
   MarkExamples examples;
-  double outline_width = 0;   // line width of field outlines and write-in boxes
+  double outline_width = 0;  // line width of field outlines and write-in boxes
 };
 
 // The layout, built once.

@@ -76,21 +76,37 @@ class JsonReader {
       if (p_ >= s_.size()) Fail("unended escape");
       char e = s_[p_++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
         case 'u': {
           if (p_ + 4 > s_.size()) Fail("short \\u escape");
-          unsigned code = static_cast<unsigned>(std::stoul(std::string(s_.substr(p_, 4)), nullptr, 16));
+          unsigned code =
+              static_cast<unsigned>(std::stoul(std::string(s_.substr(p_, 4)), nullptr, 16));
           p_ += 4;
           if (code >= 0x80) Fail("non-ASCII \\u escape");
           out += static_cast<char>(code);
           break;
         }
-        default: Fail("bad escape");
+        default:
+          Fail("bad escape");
       }
     }
   }
@@ -132,7 +148,8 @@ class JsonReader {
     } else {
       std::size_t start = p_;
       if (s_[p_] == '-') ++p_;
-      while (p_ < s_.size() && std::string_view("0123456789.eE+-").find(s_[p_]) != std::string_view::npos)
+      while (p_ < s_.size() &&
+             std::string_view("0123456789.eE+-").find(s_[p_]) != std::string_view::npos)
         ++p_;
       if (p_ == start) Fail("unexpected character");
       v.kind = Json::kNumber;

@@ -86,10 +86,12 @@ TEST(SheetFields, TextRecordColumns) {
       {Field::kSectionNumber, 0, 24}, {Field::kSectionNumber, 3, 27},
       {Field::kSectionCode, 0, 28},   {Field::kSectionCode, 1, 29},
       {Field::kExamCode, 0, 31},      {Field::kExamCode, 4, 35},
-      {Field::kAnswers, 0, 36},       {Field::kAnswers, 1, 37},   {Field::kAnswers, 9, 45},
-      {Field::kAnswers, 10, 47},      {Field::kAnswers, 19, 56},  {Field::kAnswers, 20, 58},
-      {Field::kAnswers, 29, 67},      {Field::kAnswers, 30, 69},  {Field::kAnswers, 49, 88},
-      {Field::kAnswers, 50, 90},      {Field::kAnswers, 59, 99},  {Field::kAnswers, 60, 101},
+      {Field::kAnswers, 0, 36},       {Field::kAnswers, 1, 37},
+      {Field::kAnswers, 9, 45},       {Field::kAnswers, 10, 47},
+      {Field::kAnswers, 19, 56},      {Field::kAnswers, 20, 58},
+      {Field::kAnswers, 29, 67},      {Field::kAnswers, 30, 69},
+      {Field::kAnswers, 49, 88},      {Field::kAnswers, 50, 90},
+      {Field::kAnswers, 59, 99},      {Field::kAnswers, 60, 101},
       {Field::kAnswers, 72, 113},     {Field::kAnswers, 73, 114},
   };
   for (const Case& c : cases)
@@ -164,8 +166,9 @@ TEST(SheetLayoutTest, EverythingInsideTheFrameAndClearOfTheMarks) {
     }
   }
   for (const Line& l : s.lines)
-    items.push_back({"line", {std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y),
-                              std::abs(l.to.x - l.from.x), std::abs(l.to.y - l.from.y)}});
+    items.push_back({"line",
+                     {std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y),
+                      std::abs(l.to.x - l.from.x), std::abs(l.to.y - l.from.y)}});
   // A label as the box from its baseline up one size: its width is the printer's to fit, the
   // anchor must lie well inside.
   std::vector<Label> labels = s.labels;
@@ -176,8 +179,9 @@ TEST(SheetLayoutTest, EverythingInsideTheFrameAndClearOfTheMarks) {
     EXPECT_GT(l.size, 0) << l.text;
     items.push_back({std::string(l.text), {l.at.x, l.at.y - l.size, 0, l.size}});
   }
-  items.push_back({"title", {s.title.x - s.title_width / 2, s.title.y - s.title_size,
-                             s.title_width, s.title_size}});
+  items.push_back(
+      {"title",
+       {s.title.x - s.title_width / 2, s.title.y - s.title_size, s.title_width, s.title_size}});
   items.push_back({"code", {s.code_text.x, s.code_text.y - s.code_size, 0, s.code_size}});
   for (Point p : s.examples.wrong) items.push_back({"example", BubbleBox({'x', p})});
   items.push_back({"example", BubbleBox({'x', s.examples.right})});
@@ -193,8 +197,7 @@ TEST(SheetLayoutTest, EverythingInsideTheFrameAndClearOfTheMarks) {
   EXPECT_TRUE(Apart(orientation, Square(kCorners[0], kCornerMarkSize), 8));
   EXPECT_LT(kOrientationMark.x, kQuietZone + kCornerMarkSize);
   EXPECT_LT(kOrientationMarkSize, kCornerMarkSize);
-  for (std::size_t i = 1; i < kCorners.size(); ++i)
-    EXPECT_TRUE(Apart(orientation, quiet[i], 0));
+  for (std::size_t i = 1; i < kCorners.size(); ++i) EXPECT_TRUE(Apart(orientation, quiet[i], 0));
   // The frame's shape tells a quarter turn.
   EXPECT_GT(kFrameHeight / kFrameWidth, 1.2);
 }
@@ -245,7 +248,8 @@ TEST(SheetJson, SchemaReadBack) {
     std::string text = GeometryJson(c.paper, c.answer_rows, c.pages);
     EXPECT_EQ(text, GeometryJson(c.paper, c.answer_rows, c.pages));
     Json doc = ParseJson(text);
-    EXPECT_EQ(doc.order, (std::vector<std::string>{"paper", "bubble", "corners", "fields", "pages"}));
+    EXPECT_EQ(doc.order,
+              (std::vector<std::string>{"paper", "bubble", "corners", "fields", "pages"}));
     EXPECT_DOUBLE_EQ(doc["paper"]["width"].number, SizeOf(c.paper).width);
     EXPECT_DOUBLE_EQ(doc["paper"]["height"].number, SizeOf(c.paper).height);
     EXPECT_DOUBLE_EQ(doc["bubble"]["rx"].number, kBubbleRx);
@@ -261,8 +265,8 @@ TEST(SheetJson, SchemaReadBack) {
                                                       "section_code", "exam_code", "answers"}));
     for (const FieldLayout& f : Layout().fields) {
       const Json& columns = fields[std::string(f.key)];
-      std::size_t want = f.field == Field::kAnswers ? static_cast<std::size_t>(c.answer_rows)
-                                                    : f.columns.size();
+      std::size_t want =
+          f.field == Field::kAnswers ? static_cast<std::size_t>(c.answer_rows) : f.columns.size();
       ASSERT_EQ(columns.size(), want) << f.key;
       for (std::size_t i = 0; i < want; ++i) {
         ASSERT_EQ(columns[i].size(), f.columns[i].bubbles.size());
@@ -302,8 +306,7 @@ TEST(SheetJson, SameFrameOnBothPapers) {
   Point shift{PageOffset(Paper::kA4).x - PageOffset(Paper::kLetter).x,
               PageOffset(Paper::kA4).y - PageOffset(Paper::kLetter).y};
   std::vector<std::pair<const Json*, const Json*>> points;
-  for (std::size_t i = 0; i < 4; ++i)
-    points.push_back({&letter["corners"][i], &a4["corners"][i]});
+  for (std::size_t i = 0; i < 4; ++i) points.push_back({&letter["corners"][i], &a4["corners"][i]});
   int bubbles = 0;
   for (const std::string& key : letter["fields"].order) {
     const Json& l = letter["fields"][key];
