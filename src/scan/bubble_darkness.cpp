@@ -19,7 +19,7 @@ constexpr double kInterior = 0.68;
 // The outline is looked for on rings about the printed one, the darkest of them counting.
 constexpr double kOutlineRings[] = {0.82, 1.0, 1.18};
 constexpr int kOutlineAngles = 16;
-// An answer row is printed when its outlines are on average at least this share as dark as
+// An answer row is printed when its outlines are at least this share as dark as
 // those of the fields that are always printed (blur or a coarse scan thin them all alike).
 constexpr float kPrintedOutline = 0.4f;
 
@@ -110,10 +110,11 @@ SheetDarkness MeasureBubbles(const GreyImage& page, const Registration& reg) {
       for (const BubbleDarkness& d : column) outlines.push_back(d.outline);
   const float printed_outline = kPrintedOutline * Quantile(outlines, 0.5, 0);
   for (auto& row : out[answers]) {
-    float outline = 0;
-    for (const BubbleDarkness& d : row) outline += d.outline;
-    bool printed = !row.empty() && outline / static_cast<float>(row.size()) >= printed_outline &&
-                   printed_outline > 0.02f;
+    // The row's median outline, so that a stray mark or two on blank paper (whose filling
+    // darkens the outline's place) does not make a row printed.
+    std::vector<float> row_outlines;
+    for (const BubbleDarkness& d : row) row_outlines.push_back(d.outline);
+    bool printed = Quantile(row_outlines, 0.5, 0) >= printed_outline && printed_outline > 0.02f;
     for (BubbleDarkness& d : row) d.printed = printed;
   }
 

@@ -292,15 +292,18 @@ PaperLevels::PaperLevels(const GreyImage& image, int block, int scale) {
       }
       raw[static_cast<std::size_t>(by * columns_ + bx)] = n ? static_cast<float>(level) : 255.0f;
     }
-  // A block covered by a mark or a shadow takes the lightest of its neighbours.
+  // Each block takes the median of itself and its neighbours: a block covered by a mark
+  // takes the paper around it, while a gradient of light across the page is kept.
   levels_.resize(raw.size());
+  std::vector<float> around;
   for (int by = 0; by < rows_; ++by)
     for (int bx = 0; bx < columns_; ++bx) {
-      float best = 0;
+      around.clear();
       for (int y = std::max(0, by - 1); y <= std::min(rows_ - 1, by + 1); ++y)
         for (int x = std::max(0, bx - 1); x <= std::min(columns_ - 1, bx + 1); ++x)
-          best = std::max(best, raw[static_cast<std::size_t>(y * columns_ + x)]);
-      levels_[static_cast<std::size_t>(by * columns_ + bx)] = best;
+          around.push_back(raw[static_cast<std::size_t>(y * columns_ + x)]);
+      std::sort(around.begin(), around.end());
+      levels_[static_cast<std::size_t>(by * columns_ + bx)] = around[around.size() / 2];
     }
 }
 

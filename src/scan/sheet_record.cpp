@@ -47,31 +47,31 @@ std::vector<ReviewNote> ReviewNotes(const SheetDecisions& decisions) {
   for (std::size_t f = 0; f < decisions.size(); ++f) {
     const geometry::Field field = geometry::kFields[f];
     const std::string_view values = layout.fields[f].values;
+    std::string unmarked;  // the exam code's columns without a mark
     for (std::size_t c = 0; c < decisions[f].size(); ++c) {
       const ColumnDecision& d = decisions[f][c];
+      if (d.verdict == Verdict::kBlank && field == geometry::Field::kExamCode)
+        unmarked += (unmarked.empty() ? "" : ", ") + std::to_string(c + 1);
+      if (!d.flagged()) continue;
       std::string where = FieldWords(field);
       where += field == geometry::Field::kAnswers ? " " : " COLUMN ";
       where += std::to_string(c + 1);
       std::string what;
-      if (d.verdict == Verdict::kMultiple) {
+      if (d.verdict == Verdict::kMultiple)
         what = "TWO OR MORE MARKS (" + Values(d.marked, values) + ")";
-      } else if (d.verdict == Verdict::kUnclear && !d.marked.empty()) {
+      else if (!d.marked.empty())
         what = "A MARK (" + Values(d.marked, values) + ") BESIDE A LIGHTER ONE (" +
                Values(d.doubtful, values) + "): AN ERASURE?";
-      } else if (d.verdict == Verdict::kUnclear) {
+      else
         what = "A MARK NEITHER CLEARLY MADE NOR CLEARLY EMPTY (" + Values(d.doubtful, values) + ")";
-      } else if (d.verdict == Verdict::kBlank && field == geometry::Field::kExamCode) {
-        what = "NO MARK: THE EXAM CODE IS INCOMPLETE";
-      } else {
-        continue;
-      }
-      if (d.flagged()) {
-        what += " READ AS ?";
-        if (field == geometry::Field::kStudentNumber) what += ", WHICH GRADING TAKES FOR 0";
-        if (field == geometry::Field::kExamCode) what += ": THE EXAM CODE IS NOT VALID";
-      }
+      what += " READ AS ?";
+      if (field == geometry::Field::kStudentNumber) what += ", WHICH GRADING TAKES FOR 0";
+      if (field == geometry::Field::kExamCode) what += ": THE EXAM CODE IS NOT VALID";
       notes.push_back({std::move(where), std::move(what)});
     }
+    if (!unmarked.empty())
+      notes.push_back({"EXAM CODE", (unmarked.size() == 1 ? "NO MARK IN COLUMN " : "NO MARK IN COLUMNS ") +
+                                        unmarked + ": THE EXAM CODE IS INCOMPLETE"});
   }
   return notes;
 }

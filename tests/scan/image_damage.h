@@ -37,18 +37,33 @@ class Noise {
 };
 
 // The image `src` seen through `src_to_dst` on a canvas of w x h pixels; what the map does
-// not cover is `background`.
+// not cover is `background`. Each canvas pixel is sampled from `src` (bilinear) where the
+// inverse map takes its centre.
 inline GreyImage Warp(const GreyImage& src, const Homography& src_to_dst, int w, int h,
                       std::uint8_t background = 255) {
   GreyImage out(w, h, background);
   std::optional<Homography> back = src_to_dst.Inverse();
-  if (!back) return out;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      Point p = back->Map({x + 0.5, y + 0.5});
-      if (p.x < 0 || p.y < 0 || p.x > src.width || p.y > src.height) continue;
-      out.at(x, y) = static_cast<std::uint8_t>(std::lround(src.Sample(p.x, p.y)));
+  if (!back || src.empty()) return out;
+  const double* m = back->matrix();
+  for (int y = 0; y < h; ++y) {
+    const double py = y + 0.5;
+    // The homogeneous coordinates of the row's points grow linearly along the row.
+    double X = m[0] * 0.5 + m[1] * py + m[2], Y = m[3] * 0.5 + m[4] * py + m[5];
+    double W = m[6] * 0.5 + m[7] * py + m[8];
+    std::uint8_t* row = &out.at(0, y);
+    for (int x = 0; x < w; ++x, X += m[0], Y += m[3], W += m[6]) {
+      double sx = X / W - 0.5, sy = Y / W - 0.5;
+      if (!(sx >= -0.5 && sy >= -0.5 && sx <= src.width - 0.5 && sy <= src.height - 0.5)) continue;
+      sx = std::clamp(sx, 0.0, src.width - 1.0);
+      sy = std::clamp(sy, 0.0, src.height - 1.0);
+      int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+      int x1 = std::min(x0 + 1, src.width - 1), y1 = std::min(y0 + 1, src.height - 1);
+      double ax = sx - x0, ay = sy - y0;
+      double top = src.at(x0, y0) + (src.at(x1, y0) - src.at(x0, y0)) * ax;
+      double bottom = src.at(x0, y1) + (src.at(x1, y1) - src.at(x0, y1)) * ax;
+      row[x] = static_cast<std::uint8_t>(top + (bottom - top) * ay + 0.5);
     }
+  }
   return out;
 }
 
@@ -115,22 +130,26 @@ inline GreyImage Grain(GreyImage img, int amplitude, std::uint64_t seed) {
   return img;
 }
 
-// Blurred by three passes of a box of 2 radius + 1 pixels each way (close to a Gaussian).
+// Blurred by three passes of a box of 2 radius + 1 pixels each way (close to a Gaussian);
+// the edges repeat the edge pixels.
 inline GreyImage Blur(GreyImage img, int radius) {
-  if (radius <= 0) return img;
-  std::vector<std::uint8_t> line;
+  if (radius <= 0 || img.empty()) return img;
+  std::vector<int> line;
+  const int k = 2 * radius + 1;
   for (int pass = 0; pass < 3; ++pass) {
     for (int dir = 0; dir < 2; ++dir) {
-      int n = dir == 0 ? img.width : img.height, lines = dir == 0 ? img.height : img.width;
-      line.resize(static_cast<std::size_t>(n));
+      const int n = dir == 0 ? img.width : img.height, lines = dir == 0 ? img.height : img.width;
+      const std::size_t step = dir == 0 ? 1 : static_cast<std::size_t>(img.width);
+      line.resize(static_cast<std::size_t>(n + 2 * radius));
       for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> std::uint8_t& { return dir == 0 ? img.at(i, l) : img.at(l, i); };
-        for (int i = 0; i < n; ++i) line[static_cast<std::size_t>(i)] = at(i);
+        std::uint8_t* p = dir == 0 ? &img.at(0, l) : &img.at(l, 0);
+        for (int i = -radius; i < n + radius; ++i)
+          line[static_cast<std::size_t>(i + radius)] = p[static_cast<std::size_t>(std::clamp(i, 0, n - 1)) * step];
+        int sum = 0;
+        for (int i = 0; i < k; ++i) sum += line[static_cast<std::size_t>(i)];
         for (int i = 0; i < n; ++i) {
-          int sum = 0;
-          for (int k = -radius; k <= radius; ++k)
-            sum += line[static_cast<std::size_t>(std::clamp(i + k, 0, n - 1))];
-          at(i) = static_cast<std::uint8_t>((sum + radius) / (2 * radius + 1));
+          p[static_cast<std::size_t>(i) * step] = static_cast<std::uint8_t>((sum + radius) / k);
+          if (i + 1 < n) sum += line[static_cast<std::size_t>(i + k)] - line[static_cast<std::size_t>(i)];
         }
       }
     }

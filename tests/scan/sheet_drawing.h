@@ -41,11 +41,13 @@ inline GreyImage BlankPage(double dpi, geometry::Paper paper = geometry::Paper::
 
 // Darkens the pixels of `page` that a shape covers: `inside` tells for a frame point whether
 // it belongs to the shape, which lies within the frame box (x0, y0)-(x1, y1). Coverage is
-// found on 4 x 4 points in each pixel; a covered pixel goes towards `ink` by the coverage
-// times `strength`.
-inline void Paint(GreyImage& page, const Homography& frame_to_page, double x0, double y0,
-                  double x1, double y1, const std::function<bool(double, double)>& inside,
-                  std::uint8_t ink, double strength = 1) {
+// found on 4 x 4 points in each pixel; a covered pixel goes towards `ink` (if that is
+// darker, as ink on paper does, or in any case with `cover_up`) by the coverage times
+// `strength`.
+template <class Inside>
+void Paint(GreyImage& page, const Homography& frame_to_page, double x0, double y0, double x1,
+           double y1, const Inside& inside, std::uint8_t ink, double strength = 1,
+           bool cover_up = false) {
   std::optional<Homography> back = frame_to_page.Inverse();
   if (!back) return;
   double px0 = INFINITY, py0 = INFINITY, px1 = -INFINITY, py1 = -INFINITY;
@@ -58,26 +60,31 @@ inline void Paint(GreyImage& page, const Homography& frame_to_page, double x0, d
   int iy0 = std::max(0, static_cast<int>(std::floor(py0)) - 1);
   int ix1 = std::min(page.width - 1, static_cast<int>(std::ceil(px1)) + 1);
   int iy1 = std::min(page.height - 1, static_cast<int>(std::ceil(py1)) + 1);
+  const double* b = back->matrix();
   for (int y = iy0; y <= iy1; ++y)
     for (int x = ix0; x <= ix1; ++x) {
       int hits = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          Point f = back->Map({x + (sx + 0.5) / 4, y + (sy + 0.5) / 4});
-          hits += inside(f.x, f.y);
-        }
+      for (int sy = 0; sy < 4; ++sy) {
+        const double py = y + (sy + 0.5) / 4, px = x + 0.125;
+        double X = b[0] * px + b[1] * py + b[2], Y = b[3] * px + b[4] * py + b[5];
+        double W = b[6] * px + b[7] * py + b[8];
+        for (int sx = 0; sx < 4; ++sx, X += b[0] / 4, Y += b[3] / 4, W += b[6] / 4)
+          hits += inside(X / W, Y / W);
+      }
       if (!hits) continue;
       double cover = hits / 16.0 * strength;
       double v = page.at(x, y);
-      page.at(x, y) = static_cast<std::uint8_t>(std::lround(v + (std::min<double>(v, ink) - v) * cover));
+      double to = cover_up ? ink : std::min<double>(v, ink);
+      page.at(x, y) = static_cast<std::uint8_t>(std::lround(v + (to - v) * cover));
     }
 }
 
 inline void PaintRect(GreyImage& page, const Homography& m, double x0, double y0, double x1,
-                      double y1, std::uint8_t ink = kToner, double strength = 1) {
+                      double y1, std::uint8_t ink = kToner, double strength = 1,
+                      bool cover_up = false) {
   Paint(page, m, x0, y0, x1, y1,
         [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }, ink,
-        strength);
+        strength, cover_up);
 }
 
 inline void PaintEllipse(GreyImage& page, const Homography& m, Point c, double rx, double ry,
