@@ -19,7 +19,7 @@ namespace mcexam::scan {
 struct DecisionLevels {
   float empty = 0.15f;
   float marked = 0.36f;
-  float margin = 0.30f;
+  float margin = 0.25f;
 };
 
 enum class Verdict {
