@@ -135,7 +135,9 @@ void DrawTitle(Painter& p, const std::string& title) {
   std::string text = Printable(title.empty() ? std::string("ANSWER SHEET") : title);
   double width = p.Width(text, true, 1);
   double size = s.title_size;
-  if (width * size > s.title_width) size = std::max(s.title_min_size, s.title_width / width);
+  // A hair below the exact fit, so that rounding does not cut the title's last character.
+  if (width * size > s.title_width)
+    size = std::max(s.title_min_size, s.title_width / width * (1 - 1e-9));
   while (!text.empty() && p.Width(text, true, size) > s.title_width) text.pop_back();
   p.Text(text, s.title, size, true, g::Align::kCentre);
 }

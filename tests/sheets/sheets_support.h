@@ -2,8 +2,11 @@
 // parameters, and pages rendered in grey by poppler's pdftoppm to look at the marks.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -120,6 +123,33 @@ inline std::optional<GreyPage> RenderGrey(const std::filesystem::path& pdf, int 
   g.dpi = dpi;
   return g;
 }
+
+// While it lives, temporary files of the process go to a directory of their own, so that a
+// test sees whether the tool left any of its own behind (the tests' scratch directories go
+// there as well).
+class TemporaryDirectoryWatch {
+ public:
+  TemporaryDirectoryWatch() {
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+    ::setenv("TMPDIR", dir_.path().c_str(), 1);
+  }
+  ~TemporaryDirectoryWatch() {
+    if (saved_) {
+      ::setenv("TMPDIR", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  bool clean() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      if (e.path().filename().string().starts_with("mcexam-sheets")) return false;
+    return true;
+  }
+
+ private:
+  ScratchDir dir_;
+  std::optional<std::string> saved_;
+};
 
 inline std::optional<std::string> MissingPopplerTools() {
   for (const char* p : {"pdftotext", "pdfinfo", "pdftoppm"})

@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheet_geometry/json_reading.h"
@@ -47,13 +47,22 @@ std::set<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
+bool IsCode(std::string_view s) {
+  return s.size() == 5 && s.find_first_not_of("12345") == std::string_view::npos;
+}
+
 // The exam codes the pages state, "" for a page that states none.
 std::vector<std::string> PageCodes(const fs::path& pdf) {
   std::vector<std::string> codes;
-  static const std::regex kCode("EXAM CODE ([1-5]{5})");
+  const std::string kLabel = "EXAM CODE ";
   for (const std::string& page : LayoutText(pdf)) {
-    std::smatch m;
-    codes.push_back(std::regex_search(page, m, kCode) ? m[1].str() : "");
+    std::string code;
+    for (std::size_t at = page.find(kLabel); at != std::string::npos && code.empty();
+         at = page.find(kLabel, at + 1)) {
+      std::string_view digits = std::string_view(page).substr(at + kLabel.size(), 5);
+      if (IsCode(digits)) code = digits;
+    }
+    codes.push_back(code);
   }
   return codes;
 }
@@ -94,6 +103,7 @@ TEST_F(SheetsTool, WhichSheetsForWhichRun) {
        {Code(1), Code(2), "", "", ""}},
       {"seeds not set: no parameters", "      0      0      5\r\nEXAM\r\n", {}, {""}},
   };
+  TemporaryDirectoryWatch tmp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir d;
@@ -122,6 +132,7 @@ TEST_F(SheetsTool, WhichSheetsForWhichRun) {
     if (!c.keys.empty()) want.insert("QUIZ.ANS");
     EXPECT_EQ(Listing(d.path()), want);
     EXPECT_EQ(ReadFile(d / "QUIZ.QUE"), kBank);
+    EXPECT_TRUE(tmp.clean());
   }
 }
 
@@ -144,8 +155,9 @@ TEST_F(SheetsTool, PagesShowTheTitleAndThePreMarkedCode) {
     EXPECT_NE(page.find("STUDENT NUMBER"), std::string::npos);
   }
   // Its long run of blanks shortened, as the document's title says it.
-  EXPECT_NE(ReadPdfInfo(dir / "out.pdf").text.find("Title:           MECHANICS QUIZ    SECTION B\n"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadPdfInfo(dir / "out.pdf").text.find("Title:           MECHANICS QUIZ    SECTION B\n"),
+      std::string::npos);
   EXPECT_EQ(ReadPdfInfo(dir / "out.pdf").sizes[0],
             (mcexam::pdf::testing::PageSize{595.276, 841.89}));
 
@@ -203,6 +215,22 @@ TEST_F(SheetsTool, AnswerRowsAreTheQuestionsOfOneExam) {
     Json json = ParseJson(ReadFile(d / "B-SHEETS.json"));
     EXPECT_EQ(json["fields"]["answers"].size(), c.rows) << c.title;
     EXPECT_NE(LayoutText(d / "B-SHEETS.pdf").at(0).find(c.title), std::string::npos);
+  }
+  // A title of a full card is made smaller until it fits, not cut (the text read back
+  // without its blanks, which the reading may space out differently).
+  {
+    ScratchDir d;
+    const std::string title =
+        "PHYSICS 101 FINAL EXAMINATION, ALL SECTIONS - A VERY LONG TITLE THAT RUNS TO THE";
+    ASSERT_EQ(title.size(), 80u);
+    WriteFile(d / "B.QUE", title + "\n" + kGroupBank.substr(kGroupBank.find('\n') + 1));
+    ASSERT_EQ(Tool({(d / "B.QUE").string()}).status, 0);
+    auto squeeze = [](std::string s) {
+      std::erase_if(s, [](char c) { return c == ' ' || c == '\n'; });
+      return s;
+    };
+    EXPECT_NE(squeeze(LayoutText(d / "B-SHEETS.pdf").at(0)).find(squeeze(title)),
+              std::string::npos);
   }
   // A bank that begins with its first question has no title of its own.
   ScratchDir d;
@@ -262,10 +290,7 @@ TEST_F(SheetsTool, BadInputIsRefusedAndNothingIsWritten) {
       {{q, "-o", (dir / "QUIZ.pdf").string(), "--paper"}, "--paper NEEDS A VALUE"},
   };
   // The check and the loader work in a private temporary directory that must go again.
-  ScratchDir tmp;
-  const char* old_tmpdir = std::getenv("TMPDIR");
-  std::string saved = old_tmpdir ? old_tmpdir : "";
-  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  TemporaryDirectoryWatch tmp;
   std::set<std::string> before = Listing(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -275,12 +300,7 @@ TEST_F(SheetsTool, BadInputIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(o.err.starts_with("MCEXAM-SHEETS: ")) << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(Listing(dir.path()), before);
-    EXPECT_TRUE(fs::is_empty(tmp.path()));
-  }
-  if (old_tmpdir) {
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(tmp.clean());
   }
   EXPECT_EQ(ReadFile(dir / "BAD.QUE"), kFaultyBank);
 }
@@ -362,12 +382,16 @@ TEST_F(SheetsTool, CodesOfARealExamRun) {
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // A version's page opens with its code twice, "(9X,I5,60X,I5)".
   std::vector<std::string> printed;
-  static const std::regex kHead("^ {9}([1-5]{5}) {60}\\1\\r?$");
   std::istringstream listing(ReadFile(dir / "PHYS1.OUT"));
   for (std::string line; std::getline(listing, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, kHead) && (printed.empty() || printed.back() != m[1].str()))
-      printed.push_back(m[1].str());
+    if (line.ends_with('\r')) line.pop_back();
+    std::string_view l = line;
+    if (l.size() != 79 || l.substr(0, 9) != std::string(9, ' ') ||
+        l.substr(14, 60) != std::string(60, ' ') || !IsCode(l.substr(9, 5)) ||
+        l.substr(74) != l.substr(9, 5))
+      continue;
+    std::string code(l.substr(9, 5));
+    if (printed.empty() || printed.back() != code) printed.push_back(code);
   }
   ASSERT_EQ(printed.size(), 10u);
   CommandResult sheets = RunCommand({MCEXAM_SHEETS_BINARY, "PHYS1.QUE"}, dir.path());
