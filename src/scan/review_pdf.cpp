@@ -185,6 +185,26 @@ ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
     factor = static_cast<int>(std::lround(std::max(page.width, page.height) / (kReviewPixelsPerPoint * 792)));
   factor = std::max(1, factor);
   GreyImage small = Reduced(page, factor);
+  // A sheet that lies turned on the page is shown upright.
+  const int turns = reading && reading->found() ? reading->registration.quarter_turns : 0;
+  const int w = small.width, h = small.height;
+  auto upright = [&](Point p) {
+    switch (turns) {
+      case 1: return Point{p.y, w - p.x};
+      case 2: return Point{w - p.x, h - p.y};
+      case 3: return Point{h - p.y, p.x};
+      default: return p;
+    }
+  };
+  if (turns != 0) {
+    GreyImage turned(turns == 2 ? w : h, turns == 2 ? h : w);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Point to = upright({x + 0.5, y + 0.5});
+        turned.at(static_cast<int>(to.x), static_cast<int>(to.y)) = small.at(x, y);
+      }
+    small = std::move(turned);
+  }
   r.width = small.width;
   r.height = small.height;
   r.jpeg = Jpeg(small);
@@ -193,7 +213,7 @@ ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
   const Homography& map = reading->registration.frame_to_page;
   auto to_review = [&](Point frame) {
     Point p = map.Map(frame);
-    return Point{p.x / factor, p.y / factor};
+    return upright(Point{p.x / factor, p.y / factor});
   };
   auto ellipse = [&](const geometry::Bubble& b) {
     std::vector<Point> out;

@@ -30,7 +30,8 @@ struct ReviewPage {
 };
 
 // The review page of `page` as read into `reading` (none when no sheet was found on it):
-// the image reduced to about 100 pixels an inch and compressed, the shapes placed on it.
+// the image reduced to about 100 pixels an inch, turned upright if the sheet lay turned on
+// the page, and compressed, the shapes placed on it.
 ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
                           std::string heading, std::vector<std::string> notes);
 
