@@ -136,15 +136,17 @@ void BM_Scan(benchmark::State& state) {
   std::vector<ScanInput> inputs{*input};
   std::size_t sheets = 0;
   for (auto _ : state) {
+    SharedImages images(inputs);
     std::vector<std::unique_ptr<PageSource>> sources;
     for (int t = 0; t < threads; ++t)
-      sources.push_back(std::make_unique<PageSource>(inputs, PixelLimit()));
+      sources.push_back(std::make_unique<PageSource>(inputs, images, PixelLimit()));
     sheets = 0;
     RunInOrder<std::string>(
         static_cast<std::size_t>(input->pages), threads,
         [&](std::size_t i, int worker) {
           bool failed = false;
-          PageImage page = sources[static_cast<std::size_t>(worker)]->Decode(0, static_cast<int>(i), failed);
+          PageImage page =
+              sources[static_cast<std::size_t>(worker)]->Decode(0, static_cast<int>(i), failed);
           return page.ok() ? ReadSheet(page.image).record : std::string();
         },
         [&](std::size_t, std::string&& record) {

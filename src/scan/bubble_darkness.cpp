@@ -51,7 +51,8 @@ std::vector<Offset> OutlineRing() {
 // The value at `share` (0..1) of the sorted values, or `fallback` when there are none.
 float Quantile(std::vector<float> v, double share, float fallback) {
   if (v.empty()) return fallback;
-  std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size() - 1)));
+  std::size_t k =
+      std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size() - 1)));
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
   return v[k];
 }
@@ -129,20 +130,23 @@ SheetDarkness MeasureBubbles(const GreyImage& page, const Registration& reg) {
       for (std::size_t b = 0; b < out[f][c].size(); ++b) {
         const BubbleDarkness& d = out[f][c][b];
         if (!d.printed) continue;
-        by_value[static_cast<unsigned char>(layout.fields[f].columns[c].bubbles[b].value)].push_back(d.interior);
+        by_value[static_cast<unsigned char>(layout.fields[f].columns[c].bubbles[b].value)]
+            .push_back(d.interior);
         all.push_back(d.interior);
       }
   const float typical = Quantile(all, 0.5, 0);
   const float ceiling = Quantile(all, 0.75, 0) + 0.1f;
   std::array<float, 256> empty_level{};
   for (std::size_t v = 0; v < by_value.size(); ++v)
-    empty_level[v] = by_value[v].size() >= 4 ? std::min(Quantile(by_value[v], 0.25, typical), ceiling)
-                                             : typical;
+    empty_level[v] =
+        by_value[v].size() >= 4 ? std::min(Quantile(by_value[v], 0.25, typical), ceiling) : typical;
   for (std::size_t f = 0; f < layout.fields.size(); ++f)
     for (std::size_t c = 0; c < out[f].size(); ++c)
       for (std::size_t b = 0; b < out[f][c].size(); ++b) {
         BubbleDarkness& d = out[f][c][b];
-        d.empty = d.printed ? empty_level[static_cast<unsigned char>(layout.fields[f].columns[c].bubbles[b].value)] : 0;
+        d.empty = d.printed ? empty_level[static_cast<unsigned char>(
+                                  layout.fields[f].columns[c].bubbles[b].value)]
+                            : 0;
         d.marked = (d.interior - d.empty) / std::max(0.05f, 1 - d.empty);
       }
   return out;

@@ -19,7 +19,7 @@ struct BubbleDarkness {
   float interior = 0;  // mean darkness inside the outline, 0 paper .. 1 ink
   float outline = 0;   // darkness along the printed outline
   bool printed = false;
-  float empty = 0;     // the interior darkness this bubble shows when empty
+  float empty = 0;  // the interior darkness this bubble shows when empty
   // The bubble's darkness above its empty level, as a share of what is left up to full
   // ink: what the decision of its column weighs.
   float marked = 0;
@@ -27,7 +27,8 @@ struct BubbleDarkness {
 
 // Per field (in the order of sheet_geometry::kFields), per column, per bubble in the order
 // of the field's values.
-using SheetDarkness = std::array<std::vector<std::vector<BubbleDarkness>>, sheet_geometry::kFieldCount>;
+using SheetDarkness =
+    std::array<std::vector<std::vector<BubbleDarkness>>, sheet_geometry::kFieldCount>;
 
 SheetDarkness MeasureBubbles(const GreyImage& page, const Registration& registration);
 

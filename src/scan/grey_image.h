@@ -16,7 +16,9 @@ struct GreyImage {
 
   GreyImage() = default;
   GreyImage(int w, int h, std::uint8_t fill = 255)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+      : width(w),
+        height(h),
+        pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
 
   bool empty() const { return width <= 0 || height <= 0; }
   std::uint8_t at(int x, int y) const {

@@ -35,7 +35,8 @@ using PixPtr = std::unique_ptr<PIX, PixDeleter>;
 
 FileKind KindOf(std::string_view head) {
   if (head.substr(0, 1024).find("%PDF-") != std::string_view::npos) return FileKind::kPdf;
-  if (head.starts_with(std::string_view("II*\0", 4)) || head.starts_with(std::string_view("MM\0*", 4)))
+  if (head.starts_with(std::string_view("II*\0", 4)) ||
+      head.starts_with(std::string_view("MM\0*", 4)))
     return FileKind::kTiff;
   if (head.starts_with("\x89PNG\r\n\x1a\n")) return FileKind::kPng;
   if (head.starts_with("\xff\xd8\xff")) return FileKind::kJpeg;
@@ -47,12 +48,18 @@ FileKind KindOf(std::string_view head) {
 
 const char* KindName(FileKind kind) {
   switch (kind) {
-    case FileKind::kPdf: return "PDF";
-    case FileKind::kTiff: return "TIFF";
-    case FileKind::kPng: return "PNG";
-    case FileKind::kJpeg: return "JPEG";
-    case FileKind::kPnm: return "PNM";
-    case FileKind::kUnknown: break;
+    case FileKind::kPdf:
+      return "PDF";
+    case FileKind::kTiff:
+      return "TIFF";
+    case FileKind::kPng:
+      return "PNG";
+    case FileKind::kJpeg:
+      return "JPEG";
+    case FileKind::kPnm:
+      return "PNM";
+    case FileKind::kUnknown:
+      break;
   }
   return "unknown";
 }
@@ -86,8 +93,8 @@ PageImage ImageFile::Decode(int index, const PixelLimit& limit) const {
   l_int32 failed = 1;
   switch (kind_) {
     case FileKind::kTiff:
-      failed = readHeaderMemTiff(Data(bytes), bytes.size(), index, &w, &h, &bps, &spp, &res,
-                                 &cmap, &format);
+      failed = readHeaderMemTiff(Data(bytes), bytes.size(), index, &w, &h, &bps, &spp, &res, &cmap,
+                                 &format);
       break;
     case FileKind::kPng:
       failed = readHeaderMemPng(Data(bytes), bytes.size(), &w, &h, &bps, &spp, &cmap);

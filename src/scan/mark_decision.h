@@ -31,10 +31,10 @@ enum class Verdict {
 
 struct ColumnDecision {
   Verdict verdict = Verdict::kBlank;
-  char value = ' ';          // the record's character: ' ', '?' or the value marked
-  int chosen = -1;           // the bubble read (kMarked), else -1
-  std::vector<int> marked;   // the bubbles in the marked band
-  std::vector<int> doubtful; // the bubbles in the doubtful band
+  char value = ' ';           // the record's character: ' ', '?' or the value marked
+  int chosen = -1;            // the bubble read (kMarked), else -1
+  std::vector<int> marked;    // the bubbles in the marked band
+  std::vector<int> doubtful;  // the bubbles in the doubtful band
   bool flagged() const { return verdict == Verdict::kMultiple || verdict == Verdict::kUnclear; }
 };
 

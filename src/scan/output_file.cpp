@@ -28,9 +28,9 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   std::filesystem::path dir = p.parent_path();
-  std::string tmpl = ((dir.empty() ? std::filesystem::path(".") : dir) /
-                      ("." + p.filename().string() + ".XXXXXX"))
-                         .string();
+  std::string tmpl =
+      ((dir.empty() ? std::filesystem::path(".") : dir) / ("." + p.filename().string() + ".XXXXXX"))
+          .string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
     error = "CANNOT BE WRITTEN (" + UpperError(errno) + ")";

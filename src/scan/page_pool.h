@@ -1,7 +1,7 @@
 // Pages in parallel, results in order: a fixed pool of threads works through the pages, and
 // the calling thread receives every page's result in page order, as soon as it and all the
-// pages before it are done. Only a bounded number of results wait at any time, so a stack of
-// thousands of pages never holds more than a few dozen of them in memory.
+// pages before it are done. Only a bounded number of results wait at any time (16 a thread),
+// so a stack of thousands of pages never holds more than a few hundred of them in memory.
 #pragma once
 
 #include <algorithm>
@@ -30,7 +30,9 @@ void RunInOrder(std::size_t count, int threads,
                 const std::function<Result(std::size_t index, int worker)>& produce,
                 const std::function<bool(std::size_t index, Result&& result)>& consume) {
   threads = std::max(1, threads);
-  const std::size_t window = 4 * static_cast<std::size_t>(threads) + 4;
+  // Results waiting for a slower page before them: enough that a thread held up (on a
+  // machine shared with other work) does not soon stop all the others.
+  const std::size_t window = 16 * static_cast<std::size_t>(threads) + 16;
   std::mutex mutex;
   std::condition_variable ready, room;
   std::vector<std::optional<Result>> slots(window);

@@ -17,8 +17,8 @@ struct SheetReading {
   Registration registration;  // registration.found: the page holds a sheet
   SheetDarkness darkness;
   SheetDecisions decisions;
-  std::string record;               // the text sheet record, when a sheet was found
-  std::vector<ReviewNote> notes;    // what a person should look at
+  std::string record;             // the text sheet record, when a sheet was found
+  std::vector<ReviewNote> notes;  // what a person should look at
   bool found() const { return registration.found; }
 };
 

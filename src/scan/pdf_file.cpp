@@ -52,7 +52,7 @@ int PdfFile::pages() const { return doc_->pages(); }
 PageImage PdfFile::Render(int index, double dpi, const PixelLimit& limit) const {
   PageImage out;
   std::unique_ptr<poppler::page> page(index >= 0 && index < pages() ? doc_->create_page(index)
-                                                                     : nullptr);
+                                                                    : nullptr);
   if (!page) {
     out.error = "THE PAGE CANNOT BE READ";
     return out;

@@ -175,8 +175,9 @@ std::vector<CornerSet> CornerSets(const std::vector<Blob>& blobs, const std::vec
           bool convex = true;
           double area = 0;
           for (int i = 0; i < 4; ++i) {
-            double turn = Cross(p[static_cast<std::size_t>(i)], p[static_cast<std::size_t>((i + 1) % 4)],
-                                p[static_cast<std::size_t>((i + 2) % 4)]);
+            double turn =
+                Cross(p[static_cast<std::size_t>(i)], p[static_cast<std::size_t>((i + 1) % 4)],
+                      p[static_cast<std::size_t>((i + 2) % 4)]);
             convex = convex && turn > 0;
             area += p[static_cast<std::size_t>(i)].x * p[static_cast<std::size_t>((i + 1) % 4)].y -
                     p[static_cast<std::size_t>((i + 1) % 4)].x * p[static_cast<std::size_t>(i)].y;
@@ -185,7 +186,8 @@ std::vector<CornerSet> CornerSets(const std::vector<Blob>& blobs, const std::vec
           area = std::abs(area) / 2;
           double s0 = Distance(p[0], p[1]), s1 = Distance(p[1], p[2]);
           double s2 = Distance(p[2], p[3]), s3 = Distance(p[3], p[0]);
-          if (std::max(s0, s2) > 1.7 * std::min(s0, s2) || std::max(s1, s3) > 1.7 * std::min(s1, s3))
+          if (std::max(s0, s2) > 1.7 * std::min(s0, s2) ||
+              std::max(s1, s3) > 1.7 * std::min(s1, s3))
             continue;
           double across = (s0 + s2) / 2, down = (s1 + s3) / 2;
           double aspect = std::max(across, down) / std::min(across, down);
@@ -194,8 +196,8 @@ std::vector<CornerSet> CornerSets(const std::vector<Blob>& blobs, const std::vec
             continue;
           CornerSet set;
           set.blobs = ids;
-          set.misfit = std::abs(std::log(size / size_ratio)) + std::abs(std::log(aspect / frame_ratio)) +
-                       0.5 * std::log(large / small);
+          set.misfit = std::abs(std::log(size / size_ratio)) +
+                       std::abs(std::log(aspect / frame_ratio)) + 0.5 * std::log(large / small);
           sets.push_back(set);
         }
   std::stable_sort(sets.begin(), sets.end(),
@@ -227,8 +229,10 @@ Point MarkCentre(const GreyImage& page, const Blob& b, int scale, const PaperLev
 // The median grey level of the middle of a mark (half its side across).
 std::vector<std::uint8_t> MarkInterior(const GreyImage& page, Point c, double half) {
   std::vector<std::uint8_t> v;
-  int x0 = std::max(0, static_cast<int>(c.x - half)), x1 = std::min(page.width - 1, static_cast<int>(c.x + half));
-  int y0 = std::max(0, static_cast<int>(c.y - half)), y1 = std::min(page.height - 1, static_cast<int>(c.y + half));
+  int x0 = std::max(0, static_cast<int>(c.x - half)),
+      x1 = std::min(page.width - 1, static_cast<int>(c.x + half));
+  int y0 = std::max(0, static_cast<int>(c.y - half)),
+      y1 = std::min(page.height - 1, static_cast<int>(c.y + half));
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) v.push_back(page.at(x, y));
   return v;
@@ -248,8 +252,7 @@ float MeanDarkness(const Registration& r, const GreyImage& page, Point centre, d
 
 // Mean darkness on a circle of frame points around a corner's centre, inside its quiet
 // zone, leaving out points that fall off the page.
-float QuietZoneDarkness(const Registration& r, const GreyImage& page, Point centre,
-                        double radius) {
+float QuietZoneDarkness(const Registration& r, const GreyImage& page, Point centre, double radius) {
   float sum = 0;
   int n = 0;
   for (int k = 0; k < 24; ++k) {
@@ -367,7 +370,8 @@ Registration Register(const GreyImage& page) {
     r.paper.Row((y + 0.5) * factor, factor, levels);
     for (int x = 0; x < small.width; ++x)
       ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(small.width) +
-          static_cast<std::size_t>(x)] = small.at(x, y) < kInkShare * levels[static_cast<std::size_t>(x)];
+          static_cast<std::size_t>(x)] =
+          small.at(x, y) < kInkShare * levels[static_cast<std::size_t>(x)];
   }
   std::vector<Blob> blobs = FindBlobs(ink, small.width, small.height);
   std::vector<int> candidates;
@@ -404,7 +408,8 @@ Registration Register(const GreyImage& page) {
       interior.insert(interior.end(), v.begin(), v.end());
     }
     if (interior.empty()) continue;
-    std::nth_element(interior.begin(), interior.begin() + static_cast<std::ptrdiff_t>(interior.size() / 2),
+    std::nth_element(interior.begin(),
+                     interior.begin() + static_cast<std::ptrdiff_t>(interior.size() / 2),
                      interior.end());
     r.ink = interior[interior.size() / 2];
 
@@ -418,7 +423,8 @@ Registration Register(const GreyImage& page) {
       double down = Distance(at(1), at(2)) + Distance(at(0), at(3));
       if (across >= down) continue;
       PointPair pairs[4];
-      for (int i = 0; i < 4; ++i) pairs[i] = {FramePoint(geometry::kCorners[static_cast<std::size_t>(i)]), at(i)};
+      for (int i = 0; i < 4; ++i)
+        pairs[i] = {FramePoint(geometry::kCorners[static_cast<std::size_t>(i)]), at(i)};
       std::optional<Homography> h = Homography::Fit(pairs);
       if (!h) continue;
       r.frame_to_page = *h;
@@ -446,8 +452,8 @@ Registration Register(const GreyImage& page) {
     // finds print there.
     bool quiet = true;
     for (const auto& corner : geometry::kCorners)
-      quiet = quiet &&
-              QuietZoneDarkness(r, page, FramePoint(corner), geometry::kCornerMarkSize * 0.85) < 0.2f;
+      quiet = quiet && QuietZoneDarkness(r, page, FramePoint(corner),
+                                         geometry::kCornerMarkSize * 0.85) < 0.2f;
     if (!quiet) {
       r.problem = "NO SHEET FOUND: THE MARKS FOUND DO NOT STAND FREE AS CORNER MARKS DO";
       continue;
@@ -462,7 +468,8 @@ Registration Register(const GreyImage& page) {
     double frame_sides = 2 * (geometry::kFrameWidth + geometry::kFrameHeight);
     double page_sides = 0;
     for (int i = 0; i < 4; ++i)
-      page_sides += Distance(r.corners[static_cast<std::size_t>(i)], r.corners[static_cast<std::size_t>((i + 1) % 4)]);
+      page_sides += Distance(r.corners[static_cast<std::size_t>(i)],
+                             r.corners[static_cast<std::size_t>((i + 1) % 4)]);
     r.pixels_per_point = page_sides / frame_sides;
     r.found = true;
     r.problem.clear();

@@ -39,14 +39,14 @@ class PaperLevels {
 
 struct Registration {
   bool found = false;
-  std::string problem;            // why no sheet was found
-  Homography frame_to_page;       // frame points to page pixels
-  std::array<Point, 4> corners{}; // page pixels of the corner marks: top-left, top-right,
-                                  // bottom-right, bottom-left of the sheet
-  int quarter_turns = 0;          // how the sheet lies: 0 upright, 2 upside down, 1 or 3 a
-                                  // quarter turn (clockwise, anticlockwise)
-  double pixels_per_point = 0;    // the map's mean scale
-  float ink = 0;                  // grey level of the registration marks
+  std::string problem;             // why no sheet was found
+  Homography frame_to_page;        // frame points to page pixels
+  std::array<Point, 4> corners{};  // page pixels of the corner marks: top-left, top-right,
+                                   // bottom-right, bottom-left of the sheet
+  int quarter_turns = 0;           // how the sheet lies: 0 upright, 2 upside down, 1 or 3 a
+                                   // quarter turn (clockwise, anticlockwise)
+  double pixels_per_point = 0;     // the map's mean scale
+  float ink = 0;                   // grey level of the registration marks
   PaperLevels paper;
 
   // Darkness of the page at frame point p: 0 at paper white, 1 at the marks' ink.

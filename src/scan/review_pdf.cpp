@@ -28,12 +28,18 @@ constexpr std::size_t kMostNotes = 14;
 
 const char* ShortName(geometry::Field f) {
   switch (f) {
-    case geometry::Field::kName: return "NAME ";
-    case geometry::Field::kStudentNumber: return "NUMBER ";
-    case geometry::Field::kSectionNumber: return "SECTION ";
-    case geometry::Field::kSectionCode: return "SECTION CODE ";
-    case geometry::Field::kExamCode: return "EXAM CODE ";
-    case geometry::Field::kAnswers: return "Q";
+    case geometry::Field::kName:
+      return "NAME ";
+    case geometry::Field::kStudentNumber:
+      return "NUMBER ";
+    case geometry::Field::kSectionNumber:
+      return "SECTION ";
+    case geometry::Field::kSectionCode:
+      return "SECTION CODE ";
+    case geometry::Field::kExamCode:
+      return "EXAM CODE ";
+    case geometry::Field::kAnswers:
+      return "Q";
   }
   return "";
 }
@@ -68,8 +74,8 @@ struct DocDeleter {
   void operator()(HPDF_Doc d) const { HPDF_Free(d); }
 };
 
-void Polygon(HPDF_Page page, const std::vector<Point>& points, double x0, double y0,
-             double scale, double height) {
+void Polygon(HPDF_Page page, const std::vector<Point>& points, double x0, double y0, double scale,
+             double height) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     auto x = static_cast<HPDF_REAL>(x0 + points[i].x * scale);
     auto y = static_cast<HPDF_REAL>(y0 + (height - points[i].y) * scale);
@@ -99,7 +105,8 @@ void HaloStroke(HPDF_Page page, const ReviewShape& s, double x0, double y0, doub
   HPDF_Page_SetDash(page, nullptr, 0, 0);
 }
 
-void Text(HPDF_Page page, HPDF_Font font, double size, double x, double y, const std::string& text) {
+void Text(HPDF_Page page, HPDF_Font font, double size, double x, double y,
+          const std::string& text) {
   HPDF_Page_BeginText(page);
   HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
   HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
@@ -160,7 +167,8 @@ bool Finish(HPDF_Doc d, std::string& pdf, std::string& error) {
   std::size_t done = 0;
   while (done < pdf.size()) {
     auto chunk = static_cast<HPDF_UINT32>(pdf.size() - done);
-    HPDF_STATUS status = HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(pdf.data() + done), &chunk);
+    HPDF_STATUS status =
+        HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(pdf.data() + done), &chunk);
     done += chunk;
     if (chunk == 0 || (status != HPDF_OK && status != HPDF_STREAM_EOF)) break;
   }
@@ -173,16 +181,18 @@ bool Finish(HPDF_Doc d, std::string& pdf, std::string& error) {
 
 }  // namespace
 
-ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
-                          std::string heading, std::vector<std::string> notes) {
+ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading, std::string heading,
+                          std::vector<std::string> notes) {
   ReviewPage r;
   r.heading = std::move(heading);
   r.notes = std::move(notes);
   int factor = 1;
   if (reading && reading->found())
-    factor = static_cast<int>(std::lround(reading->registration.pixels_per_point / kReviewPixelsPerPoint));
+    factor = static_cast<int>(
+        std::lround(reading->registration.pixels_per_point / kReviewPixelsPerPoint));
   else
-    factor = static_cast<int>(std::lround(std::max(page.width, page.height) / (kReviewPixelsPerPoint * 792)));
+    factor = static_cast<int>(
+        std::lround(std::max(page.width, page.height) / (kReviewPixelsPerPoint * 792)));
   factor = std::max(1, factor);
   GreyImage small = Reduced(page, factor);
   // A sheet that lies turned on the page is shown upright.
@@ -190,10 +200,14 @@ ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
   const int w = small.width, h = small.height;
   auto upright = [&](Point p) {
     switch (turns) {
-      case 1: return Point{p.y, w - p.x};
-      case 2: return Point{w - p.x, h - p.y};
-      case 3: return Point{h - p.y, p.x};
-      default: return p;
+      case 1:
+        return Point{p.y, w - p.x};
+      case 2:
+        return Point{w - p.x, h - p.y};
+      case 3:
+        return Point{h - p.y, p.x};
+      default:
+        return p;
     }
   };
   if (turns != 0) {
@@ -231,10 +245,13 @@ ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
       const ColumnDecision& d = reading->decisions[f][c];
       const auto& bubbles = field.columns[c].bubbles;
       for (int b : d.marked)
-        r.shapes.push_back({ReviewShape::Style::kRead, ellipse(bubbles[static_cast<std::size_t>(b)]), ""});
+        r.shapes.push_back(
+            {ReviewShape::Style::kRead, ellipse(bubbles[static_cast<std::size_t>(b)]), ""});
       for (int b : d.doubtful)
-        r.shapes.push_back({ReviewShape::Style::kDoubtful, ellipse(bubbles[static_cast<std::size_t>(b)]), ""});
-      bool incomplete_code = field.field == geometry::Field::kExamCode && d.verdict == Verdict::kBlank;
+        r.shapes.push_back(
+            {ReviewShape::Style::kDoubtful, ellipse(bubbles[static_cast<std::size_t>(b)]), ""});
+      bool incomplete_code =
+          field.field == geometry::Field::kExamCode && d.verdict == Verdict::kBlank;
       if (!d.flagged() && !incomplete_code) continue;
       double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
       for (const geometry::Bubble& b : bubbles) {
@@ -282,7 +299,8 @@ bool RenderReviewPdf(const std::vector<ReviewPage>& pages, const std::string& su
     } legend[] = {
         {ReviewShape::Style::kRead, "a mark the reader counted"},
         {ReviewShape::Style::kDoubtful, "a bubble neither clearly marked nor clearly empty"},
-        {ReviewShape::Style::kColumn, "a column written as ? (or an exam code column left empty): check it"},
+        {ReviewShape::Style::kColumn,
+         "a column written as ? (or an exam code column left empty): check it"},
     };
     for (const Legend& l : legend) {
       ReviewShape s{l.style, {}, l.style == ReviewShape::Style::kColumn ? "Q12" : ""};
@@ -298,7 +316,8 @@ bool RenderReviewPdf(const std::vector<ReviewPage>& pages, const std::string& su
       y -= 28;
     }
     Text(page, font, 9, kMargin + 12, y - 6,
-         "Each page shows the page as scanned, its notes above it. Correct the text sheet file where a");
+         "Each page shows the page as scanned, its notes above it. Correct the text sheet file "
+         "where a");
     Text(page, font, 9, kMargin + 12, y - 18,
          "? stands for a mark that you can read, before the grading run.");
   }
@@ -321,8 +340,9 @@ bool RenderReviewPdf(const std::vector<ReviewPage>& pages, const std::string& su
     }
     y -= 8;
     if (r.jpeg.empty() || r.width <= 0 || r.height <= 0) continue;
-    HPDF_Image image = HPDF_LoadJpegImageFromMem(
-        d, reinterpret_cast<const HPDF_BYTE*>(r.jpeg.data()), static_cast<HPDF_UINT>(r.jpeg.size()));
+    HPDF_Image image =
+        HPDF_LoadJpegImageFromMem(d, reinterpret_cast<const HPDF_BYTE*>(r.jpeg.data()),
+                                  static_cast<HPDF_UINT>(r.jpeg.size()));
     if (!image) break;
     double box_w = kPageWidth - 2 * kMargin, box_h = y - kMargin;
     double scale = std::min(box_w / r.width, box_h / r.height);

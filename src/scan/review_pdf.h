@@ -32,8 +32,8 @@ struct ReviewPage {
 // The review page of `page` as read into `reading` (none when no sheet was found on it):
 // the image reduced to about 100 pixels an inch, turned upright if the sheet lay turned on
 // the page, and compressed, the shapes placed on it.
-ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading,
-                          std::string heading, std::vector<std::string> notes);
+ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading, std::string heading,
+                          std::vector<std::string> notes);
 
 // The PDF of the pages, in `pdf`; a first page says how many sheets the review holds (or
 // that none needs it). False with a message in `error` when the PDF library fails.

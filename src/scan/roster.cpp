@@ -50,7 +50,8 @@ bool NextRecord(std::string_view text, std::size_t& at, int& line, std::vector<s
     error = "LINE " + std::to_string(first_line) + ": A QUOTED FIELD IS NOT CLOSED";
     return false;
   }
-  if (!fields.back().empty() && fields.back().back() == '\r' && !was_quoted) fields.back().pop_back();
+  if (!fields.back().empty() && fields.back().back() == '\r' && !was_quoted)
+    fields.back().pop_back();
   return true;
 }
 

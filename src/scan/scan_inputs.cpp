@@ -3,8 +3,6 @@
 // poppler, a TIFF by its directories, any other image has one).
 #include "scan/scan_inputs.h"
 
-#include "scan/output_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "scan/output_file.h"
 
 namespace mcexam::scan {
 
@@ -106,6 +106,25 @@ std::optional<ScanInput> OpenScanInput(const std::string& path, std::string& err
   }
 }
 
+std::shared_ptr<const ImageFile> SharedImages::Get(std::size_t input, std::string& error) {
+  std::lock_guard lock(mutex_);
+  auto it = files_.find(input);
+  if (it != files_.end()) return it->second;
+  const ScanInput& in = inputs_[input];
+  std::string bytes;
+  if (!ReadRegularFile(in.path, bytes, error)) return nullptr;
+  std::optional<ImageFile> file = ImageFile::FromBytes(std::move(bytes), in.kind, error);
+  if (!file) return nullptr;
+  auto shared = std::make_shared<const ImageFile>(std::move(*file));
+  files_[input] = shared;
+  return shared;
+}
+
+void SharedImages::Release(std::size_t input) {
+  std::lock_guard lock(mutex_);
+  files_.erase(input);
+}
+
 PageImage PageSource::Decode(std::size_t input, int page, bool& input_failed) {
   input_failed = false;
   const ScanInput& in = inputs_[input];
@@ -114,13 +133,10 @@ PageImage PageSource::Decode(std::size_t input, int page, bool& input_failed) {
     pdf_.reset();
     image_.reset();
     open_ = static_cast<std::size_t>(-1);
-    if (in.kind == FileKind::kPdf) {
+    if (in.kind == FileKind::kPdf)
       pdf_ = PdfFile::Open(in.path, error);
-    } else {
-      std::string bytes;
-      if (ReadRegularFile(in.path, bytes, error))
-        image_ = ImageFile::FromBytes(std::move(bytes), in.kind, error);
-    }
+    else
+      image_ = images_.Get(input, error);
     if (!pdf_ && !image_) {
       input_failed = true;
       return {GreyImage(), error};

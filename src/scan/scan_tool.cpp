@@ -52,8 +52,8 @@ std::string Usage() {
          "  and listed for review (file, page, field, what) on standard error, with a count\n"
          "  of the sheets read at the end; a page without the sheet's corner marks is listed\n"
          "  and skipped. PDF pages are rendered at " +
-         std::to_string(static_cast<int>(kPdfRenderDpi)) +
-         " dpi; a page image above " + DescribeLimit(limit) +
+         std::to_string(static_cast<int>(kPdfRenderDpi)) + " dpi; a page image above " +
+         DescribeLimit(limit) +
          "\n  is not decoded.\n"
          "  exit status: 0 every page read without a flag, 1 something listed for review\n"
          "  or a page skipped, 2 an input that cannot be read or an output that cannot be\n"
@@ -86,9 +86,9 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::strin
       inline_value = true;
     }
     std::string* target = name == "-o" || name == "--output" ? &o.output
-                          : name == "--roster"              ? &o.roster
-                          : name == "--review"              ? &o.review
-                          : nullptr;
+                          : name == "--roster"               ? &o.roster
+                          : name == "--review"               ? &o.review
+                                                             : nullptr;
     if (!target && name != "--threads") {
       error = "unknown option " + a;
       return false;
@@ -240,18 +240,25 @@ int Scan::Run(std::ostream& out, std::ostream& err) {
     err << kProgram << ": " << options_.output << ": " << error << "\n";
     return 2;
   }
-  const int threads = std::max(1, std::min<int>(options_.threads ? options_.threads : DefaultThreads(),
-                                                static_cast<int>(jobs_.size())));
+  const int threads =
+      std::max(1, std::min<int>(options_.threads ? options_.threads : DefaultThreads(),
+                                static_cast<int>(jobs_.size())));
+  SharedImages images(inputs_);
   std::vector<std::unique_ptr<PageSource>> sources;
-  for (int t = 0; t < threads; ++t) sources.push_back(std::make_unique<PageSource>(inputs_, PixelLimit()));
+  for (int t = 0; t < threads; ++t)
+    sources.push_back(std::make_unique<PageSource>(inputs_, images, PixelLimit()));
 
   std::size_t sheets = 0, flagged = 0, skipped = 0;
   bool input_failed = false, write_failed = false;
   std::vector<ReviewPage> review;
   RunInOrder<PageOutcome>(
       jobs_.size(), threads,
-      [&](std::size_t i, int worker) { return Read(jobs_[i], *sources[static_cast<std::size_t>(worker)]); },
-      [&](std::size_t, PageOutcome&& o) {
+      [&](std::size_t i, int worker) {
+        return Read(jobs_[i], *sources[static_cast<std::size_t>(worker)]);
+      },
+      [&](std::size_t i, PageOutcome&& o) {
+        const Job& job = jobs_[i];
+        if (job.page + 1 == inputs_[job.input].pages) images.Release(job.input);
         for (const std::string& line : o.lines) err << kProgram << ": " << line << "\n";
         if (o.status == PageOutcome::Status::kInputFailed) {
           input_failed = true;

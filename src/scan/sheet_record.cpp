@@ -9,12 +9,18 @@ namespace {
 
 const char* FieldWords(geometry::Field f) {
   switch (f) {
-    case geometry::Field::kName: return "NAME";
-    case geometry::Field::kStudentNumber: return "STUDENT NUMBER";
-    case geometry::Field::kSectionNumber: return "SECTION NUMBER";
-    case geometry::Field::kSectionCode: return "SECTION CODE";
-    case geometry::Field::kExamCode: return "EXAM CODE";
-    case geometry::Field::kAnswers: return "QUESTION";
+    case geometry::Field::kName:
+      return "NAME";
+    case geometry::Field::kStudentNumber:
+      return "STUDENT NUMBER";
+    case geometry::Field::kSectionNumber:
+      return "SECTION NUMBER";
+    case geometry::Field::kSectionCode:
+      return "SECTION CODE";
+    case geometry::Field::kExamCode:
+      return "EXAM CODE";
+    case geometry::Field::kAnswers:
+      return "QUESTION";
   }
   return "";
 }
@@ -23,7 +29,8 @@ std::string Values(const std::vector<int>& bubbles, std::string_view values) {
   std::string out;
   for (int b : bubbles) {
     if (!out.empty()) out += ", ";
-    if (b >= 0 && static_cast<std::size_t>(b) < values.size()) out += values[static_cast<std::size_t>(b)];
+    if (b >= 0 && static_cast<std::size_t>(b) < values.size())
+      out += values[static_cast<std::size_t>(b)];
   }
   return out;
 }
@@ -70,8 +77,9 @@ std::vector<ReviewNote> ReviewNotes(const SheetDecisions& decisions) {
       notes.push_back({std::move(where), std::move(what)});
     }
     if (!unmarked.empty())
-      notes.push_back({"EXAM CODE", (unmarked.size() == 1 ? "NO MARK IN COLUMN " : "NO MARK IN COLUMNS ") +
-                                        unmarked + ": THE EXAM CODE IS INCOMPLETE"});
+      notes.push_back(
+          {"EXAM CODE", (unmarked.size() == 1 ? "NO MARK IN COLUMN " : "NO MARK IN COLUMNS ") +
+                            unmarked + ": THE EXAM CODE IS INCOMPLETE"});
   }
   return notes;
 }

@@ -60,7 +60,9 @@ TEST(BubbleDarkness, AnswerRowsAfterTheBanksLastQuestionAreNotPrinted) {
         for (const BubbleDarkness& b : d[kAnswers][q]) {
           if (q == 40 && &b == &d[kAnswers][q][1]) continue;
           EXPECT_LT(std::abs(b.marked), 0.08f) << "question " << q + 1;
-          if (q >= 22) EXPECT_EQ(b.empty, 0.0f);
+          if (q >= 22) {
+            EXPECT_EQ(b.empty, 0.0f);
+          }
         }
       }
       EXPECT_GT(d[kAnswers][40][1].marked, 0.75f);

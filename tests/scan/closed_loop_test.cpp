@@ -38,7 +38,7 @@ constexpr double kDpi = 200;
 constexpr int kVersions = 6;
 
 CommandResult RunIn(const fs::path& dir, const std::vector<std::string>& argv,
-                  const std::string& keyboard = "") {
+                    const std::string& keyboard = "") {
   WriteFile(dir / ".keys", keyboard);
   CommandResult r = RunCommand(argv, dir, dir / ".keys");
   fs::remove(dir / ".keys");
@@ -53,8 +53,8 @@ struct Student {
 
 // How the answer to question q is marked: the kinds that must be read as made, in turn.
 Mark KindFor(int q, int sheet) {
-  static const Mark kinds[] = {Mark::kFull, Mark::kPencil, Mark::kTwoThirds, Mark::kCross,
-                               Mark::kFull, Mark::kFull};
+  static const Mark kinds[] = {Mark::kFull,  Mark::kPencil, Mark::kTwoThirds,
+                               Mark::kCross, Mark::kFull,   Mark::kFull};
   return kinds[static_cast<std::size_t>(q + sheet) % std::size(kinds)];
 }
 
@@ -113,13 +113,13 @@ TEST(ClosedLoop, PrintedSheetsFilledDamagedScannedAndGraded) {
   WriteFile(dir / "PHYS1.QUE", ReadFile(fs::path(MCEXAM_SOURCE_DIR) / "examples/PHYS1.QUE"));
   ASSERT_EQ(RunIn(dir.path(), {MCEXAM_BINARY, "PHYS1.QUE"}, "\n").status, 0);
   ASSERT_EQ(RunIn(dir.path(), {MCEXAM_BINARY, "PHYS1.QUE"},
-                "6,EXAM\n10," + std::to_string(kVersions + 1) + "\n\n")
+                  "6,EXAM\n10," + std::to_string(kVersions + 1) + "\n\n")
                 .status,
             0);
   // Sheets for the first six versions, and a blank one on which the seventh's code is
   // marked by hand.
   CommandResult sheets = RunIn(dir.path(), {MCEXAM_SHEETS_BINARY, "PHYS1.QUE", "--versions",
-                                          "--blank", "1", "-o", "SHEETS.pdf"});
+                                            "--blank", "1", "-o", "SHEETS.pdf"});
   ASSERT_EQ(sheets.status, 0) << sheets.err;
   const Json geometry = mcexam::testing::ParseJson(ReadFile(dir / "SHEETS.json"));
   const std::size_t rows = geometry["fields"]["answers"].size();
@@ -132,7 +132,7 @@ TEST(ClosedLoop, PrintedSheetsFilledDamagedScannedAndGraded) {
   ASSERT_TRUE(pdf) << error;
 
   const char* names[] = {"GARCIA MARIA", "NGUYEN TUAN", "O'NEIL-SMITH", "MULLER ANNA",
-                         "CHEN WEI", "ADAMS JOHN", "OKAFOR CHIDI"};
+                         "CHEN WEI",     "ADAMS JOHN",  "OKAFOR CHIDI"};
   std::vector<Student> students;
   std::vector<std::string> typed;
   std::vector<GreyImage> pages;
@@ -142,7 +142,7 @@ TEST(ClosedLoop, PrintedSheetsFilledDamagedScannedAndGraded) {
     s.number = "2004123" + std::to_string(10 + 7 * i);
     s.section = std::to_string(1 + i % 3);
     for (std::size_t q = 0; q < rows; ++q) s.answers += "12345"[(q * (i + 2) + i) % 5];
-    s.answers[static_cast<std::size_t>(i + 1)] = ' ';  // one left out
+    s.answers[static_cast<std::size_t>(i + 1)] = ' ';         // one left out
     s.answers[static_cast<std::size_t>(rows - 1 - i)] = 'D';  // one marked twice
     // Version i + 1: printed on page i, but the seventh's on the blank last page by hand.
     const int page = i < kVersions ? i : kVersions + 1;
@@ -157,18 +157,19 @@ TEST(ClosedLoop, PrintedSheetsFilledDamagedScannedAndGraded) {
 
   // What the scanners and phones do to them.
   const GreyImage& p3 = pages[3];
-  PointPair photo[4] = {{{0, 0}, {180, 140}},
-                        {{double(p3.width), 0}, {p3.width + 10.0, 60}},
-                        {{double(p3.width), double(p3.height)}, {p3.width + 80.0, p3.height + 190.0}},
-                        {{0, double(p3.height)}, {40, p3.height + 110.0}}};
+  PointPair photo[4] = {
+      {{0, 0}, {180, 140}},
+      {{double(p3.width), 0}, {p3.width + 10.0, 60}},
+      {{double(p3.width), double(p3.height)}, {p3.width + 80.0, p3.height + 190.0}},
+      {{0, double(p3.height)}, {40, p3.height + 110.0}}};
   std::vector<GreyImage> scanned = {
-      Jpeg(Turn(pages[0], 3), 40),                            // fed askew
-      Grain(Rescale(pages[1], 0.75), 30, 11),                 // a 150 dpi scan, grainy
-      Blur(Speckle(pages[2], 0.004, 12), 1),                  // dust and a soft focus
+      Jpeg(Turn(pages[0], 3), 40),             // fed askew
+      Grain(Rescale(pages[1], 0.75), 30, 11),  // a 150 dpi scan, grainy
+      Blur(Speckle(pages[2], 0.004, 12), 1),   // dust and a soft focus
       Shade(Warp(p3, *Homography::Fit(photo), p3.width + 250, p3.height + 330, 70), 0.65, 1),
-      Jpeg(pages[4], 12),                                     // compressed hard
-      Turn(UpsideDown(pages[5]), 1.5),                        // fed upside down
-      Turn(Rescale(pages[6], 1.5), -2, 1, 0, 0, 235),         // a 300 dpi scan, askew
+      Jpeg(pages[4], 12),                              // compressed hard
+      Turn(UpsideDown(pages[5]), 1.5),                 // fed upside down
+      Turn(Rescale(pages[6], 1.5), -2, 1, 0, 0, 235),  // a 300 dpi scan, askew
   };
   // The stack as a scanner's PDF, a phone's photo in colour, and images of the rest.
   WriteFile(dir / "stack.pdf", ScannerPdf({scanned[0], scanned[1], scanned[2]}, kDpi, -1, 60));
@@ -176,9 +177,9 @@ TEST(ClosedLoop, PrintedSheetsFilledDamagedScannedAndGraded) {
   WriteFile(dir / "late.tif", MultipageTiff({scanned[4], scanned[5]}));
   WriteFile(dir / "blank.png", Encode(ToPix(scanned[6]), IFF_PNG));
 
-  CommandResult scan = RunIn(dir.path(), {MCEXAM_SCAN_BINARY, "-o", "PHYS1.TXT", "--review",
-                                        "REVIEW.pdf", "stack.pdf", "photo.jpg", "late.tif",
-                                        "blank.png"});
+  CommandResult scan =
+      RunIn(dir.path(), {MCEXAM_SCAN_BINARY, "-o", "PHYS1.TXT", "--review", "REVIEW.pdf",
+                         "stack.pdf", "photo.jpg", "late.tif", "blank.png"});
   EXPECT_EQ(scan.status, 1) << scan.err;  // the double marks are listed
   std::vector<std::string> lines;
   {

@@ -144,12 +144,14 @@ inline GreyImage Blur(GreyImage img, int radius) {
       for (int l = 0; l < lines; ++l) {
         std::uint8_t* p = dir == 0 ? &img.at(0, l) : &img.at(l, 0);
         for (int i = -radius; i < n + radius; ++i)
-          line[static_cast<std::size_t>(i + radius)] = p[static_cast<std::size_t>(std::clamp(i, 0, n - 1)) * step];
+          line[static_cast<std::size_t>(i + radius)] =
+              p[static_cast<std::size_t>(std::clamp(i, 0, n - 1)) * step];
         int sum = 0;
         for (int i = 0; i < k; ++i) sum += line[static_cast<std::size_t>(i)];
         for (int i = 0; i < n; ++i) {
           p[static_cast<std::size_t>(i) * step] = static_cast<std::uint8_t>((sum + radius) / k);
-          if (i + 1 < n) sum += line[static_cast<std::size_t>(i + k)] - line[static_cast<std::size_t>(i)];
+          if (i + 1 < n)
+            sum += line[static_cast<std::size_t>(i + k)] - line[static_cast<std::size_t>(i)];
         }
       }
     }

@@ -71,7 +71,8 @@ TEST(ImageDamage, NoiseBlurLightAndJpeg) {
   const GreyImage img = Square(120, 80, 50, 30, 20);
   GreyImage speckled = Speckle(img, 0.05, 7);
   int changed = 0;
-  for (std::size_t i = 0; i < img.pixels.size(); ++i) changed += speckled.pixels[i] != img.pixels[i];
+  for (std::size_t i = 0; i < img.pixels.size(); ++i)
+    changed += speckled.pixels[i] != img.pixels[i];
   EXPECT_NEAR(changed / static_cast<double>(img.pixels.size()), 0.05, 0.01);
   EXPECT_EQ(Speckle(img, 0.05, 7).pixels, speckled.pixels);  // the seed fixes the noise
   EXPECT_NE(Speckle(img, 0.05, 8).pixels, speckled.pixels);

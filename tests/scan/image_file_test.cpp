@@ -19,7 +19,8 @@ GreyImage Picture(int w, int h, int shift = 0) {
   GreyImage img(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      img.at(x, y) = static_cast<std::uint8_t>(x > w / 3 && x < w / 2 ? 20 : 100 + (x + y + shift) % 150);
+      img.at(x, y) =
+          static_cast<std::uint8_t>(x > w / 3 && x < w / 2 ? 20 : 100 + (x + y + shift) % 150);
   return img;
 }
 
@@ -138,7 +139,8 @@ TEST(ImageFile, BadImagesGiveAReasonAndNoPage) {
        "MILLION PIXELS; IT IS NOT DECODED"},
       {"a 20000 x 20000 PNM", "P5\n20000 20000\n255\n", FileKind::kPnm,
        "THE IMAGE HAS 20000 X 20000 PIXELS, ABOVE THE LIMIT"},
-      {"a PNG cut short", png.substr(0, png.size() / 2), FileKind::kPng, "THE IMAGE CANNOT BE DECODED"},
+      {"a PNG cut short", png.substr(0, png.size() / 2), FileKind::kPng,
+       "THE IMAGE CANNOT BE DECODED"},
       {"a PNG header alone", PngHeader(64, 48), FileKind::kPng, "THE IMAGE CANNOT BE DECODED"},
       {"text called a PNG", "this is not an image\n", FileKind::kPng, "ITS HEADER CANNOT BE READ"},
       {"nothing called a JPEG", "", FileKind::kJpeg, "ITS HEADER CANNOT BE READ"},

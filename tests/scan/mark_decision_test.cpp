@@ -28,7 +28,10 @@ TEST(MarkDecision, EachKindOfMark) {
       {"tick", {0.02f, 0.02f, 0.02f, 0.27f, 0.02f}, '?', Verdict::kUnclear},
       {"erased, then another marked", {0.02f, 0.20f, 0.02f, 0.93f, 0.02f}, '4', Verdict::kMarked},
       {"erased, then a light mark", {0.02f, 0.17f, 0.45f, 0.02f, 0.02f}, '3', Verdict::kMarked},
-      {"erased badly, then a light mark", {0.02f, 0.24f, 0.45f, 0.02f, 0.02f}, '?', Verdict::kUnclear},
+      {"erased badly, then a light mark",
+       {0.02f, 0.24f, 0.45f, 0.02f, 0.02f},
+       '?',
+       Verdict::kUnclear},
       {"erased and nothing else", {0.02f, 0.02f, 0.20f, 0.02f, 0.02f}, '?', Verdict::kUnclear},
       {"two marks", {0.93f, 0.02f, 0.02f, 0.90f, 0.02f}, '?', Verdict::kMultiple},
       {"faint smudge", {0.02f, 0.07f, 0.06f, 0.02f, 0.02f}, ' ', Verdict::kBlank},
@@ -63,7 +66,8 @@ TEST(MarkDecision, TheBubblesBehindAVerdict) {
   EXPECT_EQ(d.marked, (std::vector<int>{0, 3}));
   EXPECT_EQ(d.doubtful, (std::vector<int>{1, 4}));
   // A column of a field with more values than bubbles measured reads the same way.
-  EXPECT_EQ(DecideColumn(std::vector<float>{0.02f, 0.9f}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,'-").value, 'B');
+  EXPECT_EQ(DecideColumn(std::vector<float>{0.02f, 0.9f}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,'-").value,
+            'B');
   EXPECT_EQ(DecideColumn(std::vector<float>{}, "12345").verdict, Verdict::kBlank);
 }
 

@@ -63,7 +63,7 @@ TEST(PagePool, ABoundedNumberOfResultsWaits) {
         most_ahead = std::max(most_ahead, started.load() - i);
         return true;
       });
-  EXPECT_LE(most_ahead, 4u * 4 + 4 + 1);
+  EXPECT_LE(most_ahead, 16u * 4 + 16 + 1);
 }
 
 TEST(PagePool, AStopStartsNoFurtherPage) {
@@ -80,7 +80,7 @@ TEST(PagePool, AStopStartsNoFurtherPage) {
         return i < 9;
       });
   EXPECT_EQ(consumed.size(), 10u);
-  EXPECT_LE(started, 10u + 3 * 4 + 4);
+  EXPECT_LE(started, 10u + 16 * 3 + 16);
   // Nothing to do is done at once.
   RunInOrder<int>(
       0, 4, [](std::size_t, int) { return 0; },

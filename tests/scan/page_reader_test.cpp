@@ -18,7 +18,11 @@ namespace {
 using namespace testing;
 namespace geometry = mcexam::sheet_geometry;
 
-const Filling kFilling{"O'NEIL-SMITH J", "200412337", "1034", "56", "21354",
+const Filling kFilling{"O'NEIL-SMITH J",
+                       "200412337",
+                       "1034",
+                       "56",
+                       "21354",
                        "1234512345 1234512345543215432154321 543215432112345123451234512345"
                        "1234"};
 
@@ -86,23 +90,64 @@ TEST(PageReader, EachKindOfMarkReadsAsMeantOrIsFlagged) {
     std::function<void(GreyImage&, const Homography&, int question)> make;
     std::string allowed;  // the characters it may be read as
   } cases[] = {
-      {"full", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '3'), Mark::kFull); }, "3"},
-      {"light pencil", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '2'), Mark::kPencil, q); }, "2"},
-      {"two thirds filled", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '5'), Mark::kTwoThirds); }, "5"},
-      {"an X", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '1'), Mark::kCross); }, "1?"},
-      {"a tick", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '4'), Mark::kTick); }, "4?"},
-      {"erased and another marked", [](GreyImage& p, const Homography& m, int q) {
+      {"full",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '3'), Mark::kFull);
+       },
+       "3"},
+      {"light pencil",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '2'), Mark::kPencil, q);
+       },
+       "2"},
+      {"two thirds filled",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '5'), Mark::kTwoThirds);
+       },
+       "5"},
+      {"an X",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '1'), Mark::kCross);
+       },
+       "1?"},
+      {"a tick",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '4'), Mark::kTick);
+       },
+       "4?"},
+      {"erased and another marked",
+       [](GreyImage& p, const Homography& m, int q) {
          PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '1'), Mark::kErased);
-         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '4'), Mark::kFull); }, "4"},
-      {"erased and nothing else", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '2'), Mark::kErased); }, " ?"},
-      {"two marks", [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '4'), Mark::kFull);
+       },
+       "4"},
+      {"erased and nothing else",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '2'), Mark::kErased);
+       },
+       " ?"},
+      {"two marks",
+       [](GreyImage& p, const Homography& m, int q) {
          PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '2'), Mark::kFull);
-         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '5'), Mark::kPencil, q); }, "?"},
-      {"a faint smudge", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '3'), Mark::kSmudge); }, " "},
-      {"a smudge beside a mark", [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '5'), Mark::kPencil, q);
+       },
+       "?"},
+      {"a faint smudge",
+       [](GreyImage& p, const Homography& m, int q) {
          PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '3'), Mark::kSmudge);
-         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '1'), Mark::kFull); }, "1"},
-      {"a dot", [](GreyImage& p, const Homography& m, int q) { PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '5'), Mark::kDot); }, "?"},
+       },
+       " "},
+      {"a smudge beside a mark",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '3'), Mark::kSmudge);
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '1'), Mark::kFull);
+       },
+       "1"},
+      {"a dot",
+       [](GreyImage& p, const Homography& m, int q) {
+         PaintMark(p, m, BubbleAt(geometry::Field::kAnswers, q, '5'), Mark::kDot);
+       },
+       "?"},
   };
   const double dpi = 200;
   GreyImage sheet = BlankPage(dpi);

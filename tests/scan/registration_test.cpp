@@ -79,7 +79,7 @@ TEST(Registration, PaperLevelsFollowUnevenLight) {
   EXPECT_NEAR(r.paper.At(40, 600), 0.47 * kPaper, 8);
   EXPECT_NEAR(r.paper.At(page.width - 40, 600), 0.99 * kPaper, 8);
   EXPECT_LT(r.Darkness(page, {265, 420}), 0.1f);  // blank paper between the fields
-  EXPECT_GT(r.Darkness(page, {0, 0}), 0.9f);       // the top-left mark
+  EXPECT_GT(r.Darkness(page, {0, 0}), 0.9f);      // the top-left mark
 }
 
 // Pages that hold no sheet, or hold one that cannot be read as a whole.

@@ -32,7 +32,7 @@ TEST(Roster, NamesByTheNumberReadFromASheet) {
       {"12345    ", "O'NEIL JO SMIT"},  // leading zeros and the blank columns count for nothing
       {"000012345", "O'NEIL JO SMIT"},
       {"777      ", "TWOLINES"},
-      {"98765    ", "MLLER ANNA"},      // letters outside A-Z left out
+      {"98765    ", "MLLER ANNA"},  // letters outside A-Z left out
       {"200412338", "-"},
       {"         ", "-"},
   };

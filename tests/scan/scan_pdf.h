@@ -24,9 +24,9 @@ inline std::string ScannerPdf(const std::vector<GreyImage>& images, double dpi, 
   std::vector<HPDF_Image> stored;
   for (const GreyImage& image : images) {
     jpegs.push_back(Encode(ToPix(image), IFF_JFIF_JPEG, quality));
-    stored.push_back(HPDF_LoadJpegImageFromMem(
-        pdf, reinterpret_cast<const HPDF_BYTE*>(jpegs.back().data()),
-        static_cast<HPDF_UINT>(jpegs.back().size())));
+    stored.push_back(
+        HPDF_LoadJpegImageFromMem(pdf, reinterpret_cast<const HPDF_BYTE*>(jpegs.back().data()),
+                                  static_cast<HPDF_UINT>(jpegs.back().size())));
   }
   for (int i = 0; i < count && !images.empty(); ++i) {
     const std::size_t k = static_cast<std::size_t>(i) % images.size();

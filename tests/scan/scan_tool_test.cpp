@@ -48,7 +48,8 @@ const Filling kLee{"LEE ANN", "200412337", "1", "2", "21345", "1234512345"};
 const Filling kChen{"", "200412374", "1", "2", "12345", "5432154321"};
 
 // A sheet filled as `f`, the answers after the tenth empty; `extra` draws more marks.
-GreyImage Sheet(const Filling& f, const std::function<void(GreyImage&, const Homography&)>& extra = nullptr) {
+GreyImage Sheet(const Filling& f,
+                const std::function<void(GreyImage&, const Homography&)>& extra = nullptr) {
   GreyImage page = BlankPage(kDpi);
   Homography m = PagePlacement(kDpi);
   PaintSheet(page, m, {20, ""});
@@ -58,8 +59,9 @@ GreyImage Sheet(const Filling& f, const std::function<void(GreyImage&, const Hom
 }
 
 std::string Record(const Filling& f) {
-  return TextSheetRecord(f.name, f.student_number, f.section_number, f.section_code,
-                         f.exam_code, f.answers) + "\r\n";
+  return TextSheetRecord(f.name, f.student_number, f.section_number, f.section_code, f.exam_code,
+                         f.answers) +
+         "\r\n";
 }
 
 // The sheets of the tests, drawn once.
@@ -126,7 +128,8 @@ TEST(ScanTool, ListsWhatToReviewAndSkipsPagesWithoutASheet) {
   EXPECT_EQ(o.err, "mcexam-scan: " + scans +
                        " PAGE 2: NO SHEET FOUND: THE FOUR CORNER MARKS ARE NOT ON THE PAGE; THE "
                        "PAGE IS SKIPPED\n"
-                       "mcexam-scan: " + scans +
+                       "mcexam-scan: " +
+                       scans +
                        " PAGE 3: QUESTION 3: TWO OR MORE MARKS (3, 5) READ AS ?\n"
                        "mcexam-scan: 2 SHEETS READ, 1 WITH FLAGS, 1 PAGE WITH NO SHEET\n");
   Filling doubled = kLee;
@@ -150,7 +153,8 @@ TEST(ScanTool, ListsWhatToReviewAndSkipsPagesWithoutASheet) {
   o = Tool({"-o", out, "--review", review, (dir / "lee.png").string()});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(mcexam::pdf::testing::ReadPdfInfo(review).pages, 1);
-  EXPECT_NE(mcexam::pdf::testing::LayoutText(review)[0].find("NO SHEET NEEDS REVIEW"), std::string::npos);
+  EXPECT_NE(mcexam::pdf::testing::LayoutText(review)[0].find("NO SHEET NEEDS REVIEW"),
+            std::string::npos);
 }
 
 TEST(ScanTool, TheRosterNamesSheetsAndListsStrangers) {
@@ -224,9 +228,9 @@ TEST(ScanTool, InputsThatCannotBeRead) {
   // An output that cannot be made: nothing is read.
   o = Tool({"-o", (dir / "no" / "CLASS.TXT").string(), (dir / "good.png").string()});
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err.find("mcexam-scan: " + (dir / "no" / "CLASS.TXT").string() +
-                       ": CANNOT BE WRITTEN ("),
-            0u);
+  EXPECT_EQ(
+      o.err.find("mcexam-scan: " + (dir / "no" / "CLASS.TXT").string() + ": CANNOT BE WRITTEN ("),
+      0u);
 }
 
 // Pages that cannot be read are skipped and listed; the others are still written.
@@ -235,8 +239,8 @@ TEST(ScanTool, PagesThatCannotBeRead) {
   // A PNG header claiming 20000 x 20000 pixels, and nothing of the pixels: it is refused
   // from its header before anything is decoded.
   std::string png = Png(GreyImage(4, 4, 200));
-  std::string huge = png.substr(0, 16) + std::string("\x00\x00\x4e\x20\x00\x00\x4e\x20", 8) +
-                     png.substr(24);
+  std::string huge =
+      png.substr(0, 16) + std::string("\x00\x00\x4e\x20\x00\x00\x4e\x20", 8) + png.substr(24);
   WriteFile(dir / "huge.png", huge);
   const std::string lee = Png(Drawn().lee);
   WriteFile(dir / "cut.png", lee.substr(0, lee.size() / 3));
@@ -250,9 +254,11 @@ TEST(ScanTool, PagesThatCannotBeRead) {
                        " PAGE 1: THE IMAGE HAS 20000 X 20000 PIXELS, ABOVE THE LIMIT OF 12000 "
                        "PIXELS A SIDE AND 100 MILLION PIXELS; IT IS NOT DECODED; THE PAGE IS "
                        "SKIPPED\n"
-                       "mcexam-scan: " + (dir / "cut.png").string() +
+                       "mcexam-scan: " +
+                       (dir / "cut.png").string() +
                        " PAGE 1: THE IMAGE CANNOT BE DECODED; THE PAGE IS SKIPPED\n"
-                       "mcexam-scan: " + (dir / "photo.jpg").string() +
+                       "mcexam-scan: " +
+                       (dir / "photo.jpg").string() +
                        " PAGE 1: NO SHEET FOUND: THE FOUR CORNER MARKS ARE NOT ON THE PAGE; THE "
                        "PAGE IS SKIPPED\n"
                        "mcexam-scan: 1 SHEET READ, 0 WITH FLAGS, 3 PAGES WITH NO SHEET\n");

@@ -82,46 +82,50 @@ void Paint(GreyImage& page, const Homography& frame_to_page, double x0, double y
 inline void PaintRect(GreyImage& page, const Homography& m, double x0, double y0, double x1,
                       double y1, std::uint8_t ink = kToner, double strength = 1,
                       bool cover_up = false) {
-  Paint(page, m, x0, y0, x1, y1,
-        [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }, ink,
-        strength, cover_up);
+  Paint(
+      page, m, x0, y0, x1, y1,
+      [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }, ink, strength,
+      cover_up);
 }
 
 inline void PaintEllipse(GreyImage& page, const Homography& m, Point c, double rx, double ry,
                          std::uint8_t ink = kToner, double strength = 1) {
-  Paint(page, m, c.x - rx, c.y - ry, c.x + rx, c.y + ry,
-        [=](double x, double y) {
-          double u = (x - c.x) / rx, v = (y - c.y) / ry;
-          return u * u + v * v <= 1;
-        },
-        ink, strength);
+  Paint(
+      page, m, c.x - rx, c.y - ry, c.x + rx, c.y + ry,
+      [=](double x, double y) {
+        double u = (x - c.x) / rx, v = (y - c.y) / ry;
+        return u * u + v * v <= 1;
+      },
+      ink, strength);
 }
 
 inline void PaintRing(GreyImage& page, const Homography& m, Point c, double rx, double ry,
                       double width, std::uint8_t ink = kToner) {
   double o = width / 2;
-  Paint(page, m, c.x - rx - o, c.y - ry - o, c.x + rx + o, c.y + ry + o,
-        [=](double x, double y) {
-          double u = (x - c.x) / (rx + o), v = (y - c.y) / (ry + o);
-          double ui = (x - c.x) / (rx - o), vi = (y - c.y) / (ry - o);
-          return u * u + v * v <= 1 && ui * ui + vi * vi > 1;
-        },
-        ink);
+  Paint(
+      page, m, c.x - rx - o, c.y - ry - o, c.x + rx + o, c.y + ry + o,
+      [=](double x, double y) {
+        double u = (x - c.x) / (rx + o), v = (y - c.y) / (ry + o);
+        double ui = (x - c.x) / (rx - o), vi = (y - c.y) / (ry - o);
+        return u * u + v * v <= 1 && ui * ui + vi * vi > 1;
+      },
+      ink);
 }
 
 // A stroke of `width` from a to b with round ends.
 inline void PaintStroke(GreyImage& page, const Homography& m, Point a, Point b, double width,
                         std::uint8_t ink = kToner) {
   double r = width / 2;
-  Paint(page, m, std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
-        std::max(a.y, b.y) + r,
-        [=](double x, double y) {
-          double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-          double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
-          double ex = a.x + t * dx - x, ey = a.y + t * dy - y;
-          return ex * ex + ey * ey <= r * r;
-        },
-        ink);
+  Paint(
+      page, m, std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
+      std::max(a.y, b.y) + r,
+      [=](double x, double y) {
+        double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        double ex = a.x + t * dx - x, ey = a.y + t * dy - y;
+        return ex * ex + ey * ey <= r * r;
+      },
+      ink);
 }
 
 // A stand-in for a bubble's printed value: a few strokes inside the bubble, more of them
@@ -137,7 +141,7 @@ inline void PaintValue(GreyImage& page, const Homography& m, Point c, char value
 // Text as a grey bar as long as the text would be.
 inline void PaintLabel(GreyImage& page, const Homography& m, const geometry::Label& label) {
   double width = 0.5 * label.size * static_cast<double>(label.text.size());
-  double left = label.at.x - (label.align == geometry::Align::kCentre   ? width / 2
+  double left = label.at.x - (label.align == geometry::Align::kCentre  ? width / 2
                               : label.align == geometry::Align::kRight ? width
                                                                        : 0);
   for (double x = left; x < left + width; x += label.size * 0.5)
@@ -146,7 +150,7 @@ inline void PaintLabel(GreyImage& page, const Homography& m, const geometry::Lab
 
 struct SheetDrawing {
   int answer_rows = geometry::kAnswerRows;  // the answer rows printed
-  std::string exam_code;                   // pre-marked code, or empty for a blank sheet
+  std::string exam_code;                    // pre-marked code, or empty for a blank sheet
 };
 
 // The printed sheet, drawn through `m` (frame points to pixels) onto `page`.
@@ -211,12 +215,13 @@ inline void PaintMark(GreyImage& page, const Homography& m, Point c, Mark mark,
       break;
     }
     case Mark::kTwoThirds:
-      Paint(page, m, c.x - rx, c.y - ry, c.x + rx, c.y + ry,
-            [=](double x, double y) {
-              double u = (x - c.x) / rx, v = (y - c.y) / ry;
-              return u * u + v * v <= 1 && x <= c.x - rx + 2 * rx * 2 / 3;
-            },
-            40);
+      Paint(
+          page, m, c.x - rx, c.y - ry, c.x + rx, c.y + ry,
+          [=](double x, double y) {
+            double u = (x - c.x) / rx, v = (y - c.y) / ry;
+            return u * u + v * v <= 1 && x <= c.x - rx + 2 * rx * 2 / 3;
+          },
+          40);
       break;
     case Mark::kCross:
       PaintStroke(page, m, {c.x - 3.4, c.y - 2.8}, {c.x + 3.4, c.y + 2.8}, 1.3, 30);
@@ -258,7 +263,8 @@ inline void PaintFilling(GreyImage& page, const Homography& m, const Filling& f,
                          std::uint64_t seed = 1) {
   auto fill = [&](geometry::Field field, const std::string& text) {
     for (std::size_t c = 0; c < text.size(); ++c)
-      if (text[c] != ' ') PaintMark(page, m, BubbleAt(field, static_cast<int>(c), text[c]), Mark::kFull, seed + c);
+      if (text[c] != ' ')
+        PaintMark(page, m, BubbleAt(field, static_cast<int>(c), text[c]), Mark::kFull, seed + c);
   };
   fill(geometry::Field::kName, f.name);
   fill(geometry::Field::kStudentNumber, f.student_number);

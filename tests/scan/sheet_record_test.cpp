@@ -40,8 +40,8 @@ TEST(SheetRecord, EveryFieldInItsColumns) {
   SheetDecisions d = Decisions("LEE ANN", "2004123?7", "12", "5", "21345", answers);
   std::string record = TextRecord(d);
   EXPECT_EQ(record.size(), static_cast<std::size_t>(geometry::kTextRecordLength));
-  EXPECT_EQ(record, mcexam::testing::TextSheetRecord("LEE ANN", "2004123?7", "12", "5", "21345",
-                                                     answers));
+  EXPECT_EQ(record,
+            mcexam::testing::TextSheetRecord("LEE ANN", "2004123?7", "12", "5", "21345", answers));
 }
 
 TEST(SheetRecord, NotesForWhatAPersonMustLookAt) {
