@@ -3,13 +3,13 @@
 #include "scan/review_pdf.h"
 
 #include <allheaders.h>
-#include <hpdf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "pdf_output/haru_document.h"
 #include "sheet_geometry/sheet_geometry.h"
 
 namespace mcexam::scan {
@@ -69,10 +69,6 @@ std::string Printable(const std::string& s) {
   for (unsigned char c : s) out += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
   return out;
 }
-
-struct DocDeleter {
-  void operator()(HPDF_Doc d) const { HPDF_Free(d); }
-};
 
 void Polygon(HPDF_Page page, const std::vector<Point>& points, double x0, double y0, double scale,
              double height) {
@@ -153,30 +149,6 @@ void DrawShape(HPDF_Page page, HPDF_Font bold, const ReviewShape& s, double x0, 
       break;
     }
   }
-}
-
-bool Finish(HPDF_Doc d, std::string& pdf, std::string& error) {
-  if (HPDF_GetError(d) == HPDF_OK) HPDF_SaveToStream(d);
-  if (HPDF_STATUS status = HPDF_GetError(d); status != HPDF_OK) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(status));
-    error = std::string("THE PDF LIBRARY FAILED WITH ERROR ") + code;
-    return false;
-  }
-  pdf.assign(HPDF_GetStreamSize(d), '\0');
-  std::size_t done = 0;
-  while (done < pdf.size()) {
-    auto chunk = static_cast<HPDF_UINT32>(pdf.size() - done);
-    HPDF_STATUS status =
-        HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(pdf.data() + done), &chunk);
-    done += chunk;
-    if (chunk == 0 || (status != HPDF_OK && status != HPDF_STREAM_EOF)) break;
-  }
-  if (done != pdf.size()) {
-    error = "THE PDF LIBRARY DID NOT HAND OVER THE WHOLE FILE";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -270,16 +242,12 @@ ReviewPage MakeReviewPage(const GreyImage& page, const SheetReading* reading, st
 
 bool RenderReviewPdf(const std::vector<ReviewPage>& pages, const std::string& summary,
                      std::string& pdf, std::string& error) {
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
+  pdf_output::Document doc = pdf_output::NewDocument("mcexam-scan", "Answer sheets to review");
   if (!doc) {
     error = "THE PDF LIBRARY COULD NOT START";
     return false;
   }
   HPDF_Doc d = doc.get();
-  HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  HPDF_SetPagesConfiguration(d, 1000);
-  HPDF_SetInfoAttr(d, HPDF_INFO_CREATOR, "mcexam-scan");
-  HPDF_SetInfoAttr(d, HPDF_INFO_TITLE, "Answer sheets to review");
   HPDF_Font font = HPDF_GetFont(d, "Helvetica", "WinAnsiEncoding");
   HPDF_Font bold = HPDF_GetFont(d, "Helvetica-Bold", "WinAnsiEncoding");
 
@@ -361,7 +329,7 @@ bool RenderReviewPdf(const std::vector<ReviewPage>& pages, const std::string& su
     for (const ReviewShape& s : r.shapes)
       if (s.style == ReviewShape::Style::kColumn) DrawShape(page, bold, s, x0, y0, scale, r.height);
   }
-  return Finish(d, pdf, error);
+  return pdf_output::SaveToMemory(d, pdf, error);
 }
 
 }  // namespace mcexam::scan
