@@ -1,32 +1,28 @@
-// A file that replaces its old self only when it is complete: written to a temporary file in
-// the same directory, renamed over the old one at Commit, and removed again if the run does
-// not get that far. Every write, the flush and the close are checked.
+// The tool's output files (the text sheet file, the review PDF): whole or not at all, through
+// the record layer's output file, with the tool's messages.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "records/file_safety.h"
 
 namespace mcexam::scan {
 
 class OutputFile {
  public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { Abandon(); }
-
-  // Creates the temporary file beside `path`; false with the reason in `error`.
+  // Starts the file `path`: a temporary file beside it until the commit; false with the
+  // reason in `error`.
   bool Open(const std::string& path, std::string& error);
   bool Write(std::string_view bytes, std::string& error);
-  // Flushes, closes and renames the temporary file over `path`.
+  // The written bytes become the file, synced to the disk.
   bool Commit(std::string& error);
-  // Removes the temporary file; the old file at `path`, if any, stays as it was.
-  void Abandon();
+  // Drops what was written; the old file at `path`, if any, stays as it was.
+  void Abandon() { file_.abandon(); }
 
  private:
-  std::string path_, temporary_;
-  std::FILE* file_ = nullptr;
+  bool Failed(std::string& error, bool opening);
+  mcexam::OutputFile file_;
 };
 
 // The system's reason for `code` in upper case, for messages.

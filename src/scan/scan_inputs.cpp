@@ -3,14 +3,13 @@
 // poppler, a TIFF by its directories, any other image has one).
 #include "scan/scan_inputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "records/file_safety.h"
 #include "scan/output_file.h"
 
 namespace mcexam::scan {
@@ -26,33 +25,35 @@ struct Descriptor {
 };
 
 // Opens `path` for reading without blocking and checks that it is a regular file.
-bool OpenRegular(const std::string& path, Descriptor& d, struct stat& st, std::string& error) {
-  d.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (d.fd < 0) {
-    error = "CANNOT BE OPENED (" + UpperError(errno) + ")";
-    return false;
+bool OpenRegular(const std::string& path, Descriptor& d, std::string& error) {
+  mcexam::FileKind kind;
+  d.fd = OpenRegularForReading(path, kind);
+  if (d.fd >= 0) return true;
+  switch (kind) {
+    case mcexam::FileKind::Directory:
+      error = "IS A DIRECTORY, NOT A SCAN";
+      break;
+    case mcexam::FileKind::CharDevice:
+      error = "IS A DEVICE, NOT A FILE OF SCANS";
+      break;
+    case mcexam::FileKind::Other:
+      error = "IS A PIPE, NOT A FILE OF SCANS";
+      break;
+    case mcexam::FileKind::Missing:
+    case mcexam::FileKind::Regular:
+      error = "CANNOT BE OPENED (" + UpperError(errno) + ")";
+      break;
   }
-  if (::fstat(d.fd, &st) != 0) {
-    error = "CANNOT BE READ (" + UpperError(errno) + ")";
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode)    ? "IS A DIRECTORY, NOT A SCAN"
-            : S_ISFIFO(st.st_mode) ? "IS A PIPE, NOT A FILE OF SCANS"
-                                   : "IS A DEVICE, NOT A FILE OF SCANS";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool ReadAll(int fd, std::string& bytes, std::size_t limit, std::string& error) {
   bytes.clear();
   char buf[1 << 16];
   while (bytes.size() < limit) {
-    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - bytes.size()));
+    long n = ReadSome(fd, buf, std::min(sizeof buf, limit - bytes.size()));
     if (n == 0) break;
     if (n < 0) {
-      if (errno == EINTR) continue;
       error = "CANNOT BE READ (" + UpperError(errno) + ")";
       return false;
     }
@@ -65,15 +66,13 @@ bool ReadAll(int fd, std::string& bytes, std::size_t limit, std::string& error) 
 
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error) {
   Descriptor d;
-  struct stat st {};
-  if (!OpenRegular(path, d, st, error)) return false;
+  if (!OpenRegular(path, d, error)) return false;
   return ReadAll(d.fd, bytes, static_cast<std::size_t>(-1), error);
 }
 
 std::optional<ScanInput> OpenScanInput(const std::string& path, std::string& error) {
   Descriptor d;
-  struct stat st {};
-  if (!OpenRegular(path, d, st, error)) return std::nullopt;
+  if (!OpenRegular(path, d, error)) return std::nullopt;
   std::string head;
   if (!ReadAll(d.fd, head, 1024, error)) return std::nullopt;
   if (head.empty()) {

@@ -33,7 +33,8 @@ TEST(OutputFile, ReplacesTheOldFileOnlyWhenCommitted) {
     ASSERT_TRUE(f.Open(path, error)) << error;
     ASSERT_TRUE(f.Write("new line\r\n", error)) << error;
     EXPECT_EQ(ReadFile(path), "old\r\n");  // nothing replaced while it is written
-    EXPECT_EQ(Entries(dir.path()), 2u);
+    // The temporary has no name yet where the file system allows that, else one beside it.
+    EXPECT_LE(Entries(dir.path()), 2u);
   }  // abandoned
   EXPECT_EQ(ReadFile(path), "old\r\n");
   EXPECT_EQ(Entries(dir.path()), 1u);
