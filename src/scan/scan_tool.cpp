@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "command_line/tool_info.h"
 #include "scan/output_file.h"
 #include "scan/page_pool.h"
 #include "scan/page_reader.h"
@@ -18,10 +19,6 @@
 #include "scan/roster.h"
 #include "scan/scan_inputs.h"
 #include "sheet_geometry/sheet_geometry.h"
-
-#ifndef MCEXAM_VERSION
-#define MCEXAM_VERSION "unknown"
-#endif
 
 namespace mcexam::scan {
 
@@ -319,17 +316,8 @@ int Scan::Run(std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunScanTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args) {
-    if (a == "--") break;
-    if (a == "--help" || a == "-h") {
-      out << Usage();
-      return 0;
-    }
-    if (a == "--version") {
-      out << kProgram << " " << MCEXAM_VERSION << "\n";
-      return 0;
-    }
-  }
+  if (std::optional<int> status = tools::AnswerHelpOrVersion(args, kProgram, Usage(), out, 2))
+    return *status;
   Options o;
   std::string error;
   if (!ParseArguments(args, o, error)) {
