@@ -2,12 +2,12 @@
 // the Courier base font, each visible line shown from column 1 at its baseline.
 #include "pdf/pdf_document.h"
 
-#include <hpdf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "pdf_output/haru_document.h"
 
 namespace mcexam::pdf {
 
@@ -47,10 +47,6 @@ void PrintableText(std::string_view text, int columns, std::string& out) {
   }
 }
 
-struct DocDeleter {
-  void operator()(HPDF_Doc d) const { HPDF_Free(d); }
-};
-
 }  // namespace
 
 PageGeometry GeometryFor(Paper paper, int widest, int longest) {
@@ -76,18 +72,12 @@ PageGeometry GeometryFor(Paper paper, int widest, int longest) {
 
 bool RenderPdf(const PageLayout& layout, const PageGeometry& geometry, const std::string& title,
                std::string& pdf, std::string& error) {
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
+  pdf_output::Document doc = pdf_output::NewDocument("mcexam-pdf", title);
   if (!doc) {
     error = "the PDF library could not start";
     return false;
   }
   HPDF_Doc d = doc.get();
-  HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  // The page tree gets a node for every 1000 pages: one node alone takes at most 32767
-  // pages, and the exams of a full run fill some 35000.
-  HPDF_SetPagesConfiguration(d, 1000);
-  HPDF_SetInfoAttr(d, HPDF_INFO_CREATOR, "mcexam-pdf");
-  if (!title.empty()) HPDF_SetInfoAttr(d, HPDF_INFO_TITLE, title.c_str());
   // WinAnsiEncoding shows the apostrophe and the grave accent as the straight marks the
   // listing means; the standard encoding would turn them into curly quotes.
   HPDF_Font font = HPDF_GetFont(d, "Courier", "WinAnsiEncoding");
@@ -120,27 +110,12 @@ bool RenderPdf(const PageLayout& layout, const PageGeometry& geometry, const std
     }
     HPDF_Page_EndText(page);
   }
-  if (HPDF_GetError(d) == HPDF_OK) HPDF_SaveToStream(d);
-  if (HPDF_STATUS status = HPDF_GetError(d); status != HPDF_OK) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(status));
-    error = std::string("the PDF library failed with error ") + code;
-    return false;
-  }
-  pdf.assign(HPDF_GetStreamSize(d), '\0');
-  std::size_t done = 0;
-  while (done < pdf.size()) {
-    auto chunk = static_cast<HPDF_UINT32>(pdf.size() - done);
-    HPDF_STATUS status =
-        HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(pdf.data() + done), &chunk);
-    done += chunk;
-    if (chunk == 0 || (status != HPDF_OK && status != HPDF_STREAM_EOF)) break;
-  }
-  if (done != pdf.size()) {
-    error = "the PDF library did not hand over the whole file";
-    return false;
-  }
-  return true;
+  if (pdf_output::SaveToMemory(d, pdf, error)) return true;
+  // The tool's messages are in small letters.
+  constexpr std::string_view kFailed = "THE PDF LIBRARY FAILED WITH ERROR ";
+  error = error.starts_with(kFailed) ? "the PDF library failed with error " + error.substr(kFailed.size())
+                                     : "the PDF library did not hand over the whole file";
+  return false;
 }
 
 }  // namespace mcexam::pdf

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "command_line/tool_info.h"
 #include "pdf/listing.h"
 #include "pdf/pdf_document.h"
 #include "records/file_safety.h"
@@ -139,12 +140,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 std::string DefaultPdfName(const std::string& listing) { return listing + ".pdf"; }
 
 int RunPdfTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      out << kUsage << std::flush;
-      return out ? 0 : 1;
-    }
-  }
+  if (std::optional<int> status = tools::AnswerHelpOrVersion(args, "mcexam-pdf", kUsage, out, 1))
+    return *status;
   Options o;
   std::string error;
   if (!ParseArguments(args, o, error)) {

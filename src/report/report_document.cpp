@@ -4,8 +4,6 @@
 // the same printed in black and white.
 #include "report/report_document.h"
 
-#include <hpdf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdf_output/haru_document.h"
 #include "report/drawing.h"
 #include "report/report_figures.h"
 #include "report/verdict_rule.h"
@@ -615,46 +614,18 @@ class Writer {
   double left_ = 0, right_ = 0, width_ = 0;
 };
 
-struct DocDeleter {
-  void operator()(HPDF_Doc d) const { HPDF_Free(d); }
-};
-
 }  // namespace
 
 bool RenderReport(const GradingResults& g, Paper paper, std::string& pdf, int& pages,
                   std::string& error) {
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
+  pdf_output::Document doc = pdf_output::NewDocument("mcexam-report", "Results report: " + g.name);
   if (!doc) {
     error = "THE PDF LIBRARY COULD NOT START";
     return false;
   }
   HPDF_Doc d = doc.get();
-  HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  HPDF_SetInfoAttr(d, HPDF_INFO_CREATOR, "mcexam-report");
-  std::string title = "Results report: " + g.name;
-  HPDF_SetInfoAttr(d, HPDF_INFO_TITLE, title.c_str());
   pages = Writer(d, paper, g).Write();
-  if (HPDF_GetError(d) == HPDF_OK) HPDF_SaveToStream(d);
-  if (HPDF_STATUS status = HPDF_GetError(d); status != HPDF_OK) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(status));
-    error = std::string("THE PDF LIBRARY FAILED WITH ERROR ") + code;
-    return false;
-  }
-  pdf.assign(HPDF_GetStreamSize(d), '\0');
-  std::size_t done = 0;
-  while (done < pdf.size()) {
-    auto chunk = static_cast<HPDF_UINT32>(pdf.size() - done);
-    HPDF_STATUS status =
-        HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(pdf.data() + done), &chunk);
-    done += chunk;
-    if (chunk == 0 || (status != HPDF_OK && status != HPDF_STREAM_EOF)) break;
-  }
-  if (done != pdf.size()) {
-    error = "THE PDF LIBRARY DID NOT HAND OVER THE WHOLE FILE";
-    return false;
-  }
-  return true;
+  return pdf_output::SaveToMemory(d, pdf, error);
 }
 
 }  // namespace mcexam::report

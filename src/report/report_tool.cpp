@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "command_line/tool_info.h"
 #include "records/file_safety.h"
 #include "report/csv_reader.h"
 #include "report/grading_results.h"
@@ -99,12 +100,9 @@ std::string BaseName(const std::string& name) {
 std::string DefaultReportName(const std::string& base) { return base + "-REPORT.pdf"; }
 
 int RunReportTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      out << kUsage << std::flush;
-      return out ? 0 : 1;
-    }
-  }
+  if (std::optional<int> status =
+          tools::AnswerHelpOrVersion(args, "mcexam-report", kUsage, out, 1))
+    return *status;
   Options o;
   std::string error;
   if (!ParseArguments(args, o, error)) {

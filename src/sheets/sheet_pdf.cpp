@@ -2,13 +2,13 @@
 // pages list among their contents; each page adds what is its own, the exam code.
 #include "sheets/sheet_pdf.h"
 
-#include <hpdf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 #include <type_traits>
+
+#include "pdf_output/haru_document.h"
 
 namespace mcexam::sheets {
 namespace {
@@ -20,10 +20,6 @@ constexpr double kBoxDigitSize = 10;  // the exam code's digits in its write-in 
 // A glyph of the digits and capitals stands 0.7 em high: its baseline lies this far below
 // the centre of the bubble or box it is centred in.
 constexpr double kCentreDrop = 0.35;
-
-struct DocDeleter {
-  void operator()(HPDF_Doc d) const { HPDF_Free(d); }
-};
 
 // The text as the font can show it: control characters print as blanks and bytes outside
 // ASCII, whose character set the bank does not tell, as "?".
@@ -240,37 +236,15 @@ void DrawCode(Painter& p, const std::string& code) {
   p.EndText();
 }
 
-// The file's bytes from the library's memory stream.
-bool TakeStream(HPDF_Doc d, std::string& pdf, std::string& error) {
-  pdf.assign(HPDF_GetStreamSize(d), '\0');
-  std::size_t done = 0;
-  while (done < pdf.size()) {
-    auto chunk = static_cast<HPDF_UINT32>(pdf.size() - done);
-    HPDF_STATUS status =
-        HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(pdf.data() + done), &chunk);
-    done += chunk;
-    if (chunk == 0 || (status != HPDF_OK && status != HPDF_STREAM_EOF)) break;
-  }
-  if (done != pdf.size()) {
-    error = "THE PDF LIBRARY DID NOT HAND OVER THE WHOLE FILE";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool DrawSheets(const SheetPrint& print, std::string& pdf, std::string& error) {
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(nullptr, nullptr));
+  pdf_output::Document doc = pdf_output::NewDocument("mcexam-sheets", Printable(print.title));
   if (!doc) {
     error = "THE PDF LIBRARY COULD NOT START";
     return false;
   }
   HPDF_Doc d = doc.get();
-  HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  HPDF_SetPagesConfiguration(d, 1000);
-  HPDF_SetInfoAttr(d, HPDF_INFO_CREATOR, "mcexam-sheets");
-  if (!print.title.empty()) HPDF_SetInfoAttr(d, HPDF_INFO_TITLE, Printable(print.title).c_str());
   // WinAnsiEncoding shows the apostrophe as the straight mark of the name grid.
   HPDF_Font regular = HPDF_GetFont(d, "Helvetica", "WinAnsiEncoding");
   HPDF_Font bold = HPDF_GetFont(d, "Helvetica-Bold", "WinAnsiEncoding");
@@ -294,14 +268,7 @@ bool DrawSheets(const SheetPrint& print, std::string& pdf, std::string& error) {
     }
     DrawCode(p, print.codes[i]);
   }
-  if (HPDF_GetError(d) == HPDF_OK) HPDF_SaveToStream(d);
-  if (HPDF_STATUS status = HPDF_GetError(d); status != HPDF_OK) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(status));
-    error = std::string("THE PDF LIBRARY FAILED WITH ERROR ") + code;
-    return false;
-  }
-  return TakeStream(d, pdf, error);
+  return pdf_output::SaveToMemory(d, pdf, error);
 }
 
 }  // namespace mcexam::sheets

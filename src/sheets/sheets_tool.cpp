@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "command_line/tool_info.h"
 #include "records/file_safety.h"
 #include "sheet_geometry/sheet_geometry.h"
 #include "sheets/bank_summary.h"
@@ -17,10 +18,6 @@
 #include "sheets/recorded_run.h"
 #include "sheets/sheet_pdf.h"
 #include "versions/exam_codes.h"
-
-#ifndef MCEXAM_VERSION
-#define MCEXAM_VERSION "unknown"
-#endif
 
 namespace mcexam::sheets {
 namespace {
@@ -167,16 +164,9 @@ std::string AnswerKeyName(const std::string& bank) {
 }
 
 int RunSheetsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return tool_status::kOk;
-    }
-    if (a == "--version") {
-      out << "mcexam-sheets " << MCEXAM_VERSION << "\n";
-      return tool_status::kOk;
-    }
-  }
+  if (std::optional<int> status = tools::AnswerHelpOrVersion(args, "mcexam-sheets", kUsage, out,
+                                                              tool_status::kCannotWrite))
+    return *status;
   const std::string me = "MCEXAM-SHEETS: ";
   Options o;
   std::string error;

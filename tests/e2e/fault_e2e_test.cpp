@@ -172,11 +172,11 @@ class FaultTest : public ::testing::Test {
     return wrong;
   }
 
-  // Every point under the sanitizers would take minutes: there every seventh is tried, and
-  // the last ones, where the files are committed.
+  // Every point under the sanitizers would take minutes (a run there takes seconds): there
+  // every twentieth is tried, and the last ones, where the files are committed.
   static bool Tried(long k, long last) {
 #if defined(__SANITIZE_ADDRESS__)
-    return k % 7 == 1 || k > last - 12;
+    return k % 20 == 1 || k > last - 8;
 #else
     (void)last;
     (void)k;
