@@ -35,7 +35,7 @@ constexpr int kVersions = 3124;
 // One line of a reader's raw file for version v: the reader's own columns, the student
 // number, the name, section number and code, then the 74 marks, a blank and the exam code.
 std::string ReaderLine(int v, int code) {
-  char head[69];
+  char head[128];  // 68 characters; room for what the compiler cannot rule out
   std::snprintf(head, sizeof head, "READER 7 SHEET %04d     %9d   %-14.14s      %6d%2d    ",
                 v % 10000, 100000000 + v, ("STUDENT " + std::to_string(v * 7919 % 10000)).c_str(),
                 v % 4 + 1, 1);
