@@ -14,40 +14,6 @@ namespace mcexam {
 
 namespace {
 
-// Walks the items of a statement element by element: an array item stands for each of
-// its elements in turn.
-template <class Item>
-class ItemCursor {
- public:
-  explicit ItemCursor(std::span<Item> items) : items_(items) { settle(); }
-  bool done() const { return idx_ >= items_.size(); }
-  std::size_t consumed() const { return taken_; }
-  Item& item() const { return items_[idx_]; }
-  int sub() const { return sub_; }
-  int left_in_item() const { return items_[idx_].elements() - sub_; }
-  void advance(int k = 1) {
-    sub_ += k;
-    taken_ += static_cast<std::size_t>(k);
-    settle();
-  }
-
- private:
-  void settle() {
-    while (idx_ < items_.size() && sub_ >= items_[idx_].elements()) {
-      ++idx_;
-      sub_ = 0;
-    }
-  }
-  std::span<Item> items_;
-  std::size_t idx_ = 0;
-  int sub_ = 0;
-  std::size_t taken_ = 0;
-};
-using OutCursor = ItemCursor<const OutItem>;
-using InCursor = ItemCursor<InItem>;
-
-enum class Flow { Go, Stop };
-
 // One pass over the steps from `pc` to the end, for output and input alike: the walk of the
 // tree laid out flat. A data step stops the pass when no item is left for it, and a group
 // with data is not begun, nor repeated, without an item. The context holds the item cursor
