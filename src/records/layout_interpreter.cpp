@@ -216,98 +216,22 @@ struct OutContext {
 // ---------------------------------------------------------------------------------------
 // Input
 
-struct InContext {
-  InCursor cur;
-  std::string_view rec;
-  std::size_t pos = 0;
-  bool blank_zero = false;
-  std::function<bool(std::string_view&)> next;  // false at end of file
-  ReadStatus status = ReadStatus::Ok;
-  std::string bad_field;
+struct InContext : FieldReader<const std::function<bool(std::string_view&)>&> {
+  using FieldReader::FieldReader;
 
-  std::string padded;  // a field that runs past the end of its record, blank-filled
-
-  // The next w columns of the record, read as if it were padded with blanks.
-  std::string_view field(int w) {
-    std::size_t at = pos, n = static_cast<std::size_t>(w);
-    pos += n;
-    if (at + n <= rec.size()) return rec.substr(at, n);
-    padded.assign(n, ' ');
-    if (at < rec.size()) padded.replace(0, rec.size() - at, rec.substr(at));
-    return padded;
-  }
   void text(const std::string&) { throw std::logic_error("quoted text is not used for input"); }
-  void skip(int n) { pos += static_cast<std::size_t>(n); }
-  bool new_record() {
-    pos = 0;
-    if (!next(rec)) {
-      status = ReadStatus::End;
-      return false;
-    }
-    return true;
-  }
-  bool ok() const { return status == ReadStatus::Ok; }
   int int_groups(const Node&, int) { return 0; }
   // Reads fields of a data descriptor, up to `left` of them; 0 when one cannot be
   // converted.
   int fields(const Node& n, int left) {
-    if (n.type == Node::Type::A && cur.item().kind() == InItem::Kind::Texts) {
-      // A run of texts of one array (5A2 and the like), taken in one step.
-      const InItem& it = cur.item();
-      const int len = it.length();
-      const int k = std::min(left, cur.left_in_item());
-      char* dst = static_cast<char*>(it.ptr()) + static_cast<std::size_t>(cur.sub()) * len;
-      for (int e = 0; e < k; ++e, dst += len) TakeText(dst, len, n.w == 0 ? len : n.w);
-      cur.advance(k);
-      return k;
+    if (n.type == Node::Type::A && cur.item().kind() == InItem::Kind::Texts)
+      return take_texts(n.w, left);
+    if (n.type == Node::Type::I) return take_int(n.w) ? 1 : 0;
+    if (n.type == Node::Type::A) {
+      take_chars(n.w);
+      return 1;
     }
-    return get_field(n) ? 1 : 0;
-  }
-
-  // The next w columns into a text of len characters: its last len columns when w is
-  // wider, else the w columns followed by blanks.
-  void TakeText(char* dst, int len, int w) {
-    std::string_view f = field(w);
-    if (w >= len) {
-      // Names and pairs of marks are a few characters: a loop is cheaper than a call.
-      const char* from = f.data() + (w - len);
-      for (int i = 0; i < len; ++i) dst[i] = from[i];
-    } else {
-      std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
-      std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
-    }
-  }
-
-  bool get_field(const Node& n) {
-    InItem& it = cur.item();
-    int s = cur.sub();
-    using K = InItem::Kind;
-    if (n.type == Node::Type::I) {
-      std::string_view f = field(n.w);
-      std::int64_t v = 0;
-      if (!ParseIntField(f, blank_zero, v) || !StoreInt(it, s, v)) {
-        status = ReadStatus::Error;
-        bad_field = std::string(f);
-        return false;
-      }
-    } else if (n.type == Node::Type::A) {
-      int len;
-      char* dst;
-      if (it.kind() == K::Str) {
-        len = it.count();
-        dst = static_cast<char*>(it.ptr());
-      } else if (it.kind() == K::Chars) {
-        len = 1;
-        dst = static_cast<char*>(it.ptr()) + s;
-      } else {
-        throw std::logic_error("A descriptor with a non-character item");
-      }
-      TakeText(dst, len, n.w == 0 ? len : n.w);
-    } else {
-      throw std::logic_error("F descriptor is not used for input");
-    }
-    cur.advance();
-    return true;
+    throw std::logic_error("F descriptor is not used for input");
   }
 };
 
@@ -335,7 +259,7 @@ void InterpretWrite(const Layout& lay, std::span<const OutItem> items, std::stri
 ReadStatus InterpretRead(const Layout& lay, std::span<InItem> items, bool blank_zero,
                          const std::function<bool(std::string_view&)>& next,
                          std::string& bad_field) {
-  InContext c{InCursor(items), {}, 0, blank_zero, next, ReadStatus::Ok, {}, {}};
+  InContext c(items, next, blank_zero);
   if (!c.new_record()) return ReadStatus::End;
   RunLayout(lay, c);
   bad_field = c.bad_field;

@@ -257,100 +257,23 @@ struct MemorySink {
 // Input
 
 template <class Next>
-struct InContext {
-  InContext(std::span<InItem> items, Next& n, bool blanks_are_zeros)
-      : cur(items), next(n), blank_zero(blanks_are_zeros) {}
+struct InContext : FieldReader<Next&> {
+  using FieldReader<Next&>::FieldReader;
+  using FieldReader<Next&>::cur;
 
-  InCursor cur;
-  Next& next;  // next(record): false at the end of the file
-  bool blank_zero = false;
-  std::string_view rec;
-  std::size_t pos = 0;
-  ReadStatus status = ReadStatus::Ok;
-  std::string bad_field;
-  std::string padded;  // a field that runs past the end of its record, blank-filled
-
-  // The next w columns of the record, read as if it were padded with blanks.
-  std::string_view field(int w) {
-    const std::size_t at = pos, n = static_cast<std::size_t>(w);
-    pos += n;
-    if (at + n <= rec.size()) return rec.substr(at, n);
-    padded.assign(n, ' ');
-    if (at < rec.size()) padded.replace(0, rec.size() - at, rec.substr(at));
-    return padded;
-  }
   void text(const char*, int) { throw std::logic_error("quoted text is not used for input"); }
-  void skip(int n) { pos += static_cast<std::size_t>(n); }
-  bool new_record() {
-    pos = 0;
-    if (!next(rec)) {
-      status = ReadStatus::End;
-      return false;
-    }
-    return true;
-  }
-  bool ok() const { return status == ReadStatus::Ok; }
   int int_groups(const Step&, const LayoutProgram&) { return 0; }
 
   // Reads fields of a data step, up to `left` of them; 0 when one cannot be converted.
   int fields(const Step& s, int left) {
-    if (s.op == Step::Op::CharField && cur.item().kind() == InItem::Kind::Texts) {
-      // A run of texts of one array (5A2 and the like), taken in one step.
-      const InItem& it = cur.item();
-      const int len = it.length();
-      const int k = std::min(left, cur.left_in_item());
-      char* dst = static_cast<char*>(it.ptr()) + static_cast<std::size_t>(cur.sub()) * len;
-      for (int e = 0; e < k; ++e, dst += len) TakeText(dst, len, s.w == 0 ? len : s.w);
-      cur.advance(k);
-      return k;
+    if (s.op == Step::Op::CharField && cur.item().kind() == InItem::Kind::Texts)
+      return this->take_texts(s.w, left);
+    if (s.op == Step::Op::IntField) return this->take_int(s.w) ? 1 : 0;
+    if (s.op == Step::Op::CharField) {
+      this->take_chars(s.w);
+      return 1;
     }
-    return get_field(s) ? 1 : 0;
-  }
-
-  // The next w columns into a text of len characters: its last len columns when w is
-  // wider, else the w columns followed by blanks.
-  void TakeText(char* dst, int len, int w) {
-    const std::string_view f = field(w);
-    if (w >= len) {
-      // Names and pairs of marks are a few characters: a loop is cheaper than a call.
-      const char* from = f.data() + (w - len);
-      for (int i = 0; i < len; ++i) dst[i] = from[i];
-    } else {
-      std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
-      std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
-    }
-  }
-
-  bool get_field(const Step& s) {
-    InItem& it = cur.item();
-    const int sub = cur.sub();
-    using K = InItem::Kind;
-    if (s.op == Step::Op::IntField) {
-      const std::string_view f = field(s.w);
-      std::int64_t v = 0;
-      if (!ParseIntField(f, blank_zero, v) || !StoreInt(it, sub, v)) {
-        status = ReadStatus::Error;
-        bad_field = std::string(f);
-        return false;
-      }
-    } else if (s.op == Step::Op::CharField) {
-      int len;
-      char* dst;
-      if (it.kind() == K::Str) {
-        len = it.count();
-        dst = static_cast<char*>(it.ptr());
-      } else if (it.kind() == K::Chars) {
-        len = 1;
-        dst = static_cast<char*>(it.ptr()) + sub;
-      } else {
-        throw std::logic_error("A descriptor with a non-character item");
-      }
-      TakeText(dst, len, s.w == 0 ? len : s.w);
-    } else {
-      throw std::logic_error("F descriptor is not used for input");
-    }
-    cur.advance();
-    return true;
+    throw std::logic_error("F descriptor is not used for input");
   }
 };
 

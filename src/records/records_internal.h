@@ -2,12 +2,14 @@
 // the parsed form of a layout, field and token conversion, and the state of a unit.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,6 +215,103 @@ bool ParseIntToken(std::string_view t, std::int64_t& out);
 bool ParseRealToken(std::string_view t, float& out);
 // Stores an integer into element `sub` of a numeric item; false when it does not fit.
 bool StoreInt(const InItem& item, int sub, std::int64_t v);
+
+// ---------------------------------------------------------------------------------------
+// Reading fields
+
+// The input side of a read statement, for the tree walk and the compiled program alike:
+// the record being taken apart, the column reached in it, and the fields taken from it
+// into the items. `Next` gives the next record (false at the end of the file).
+template <class Next>
+struct FieldReader {
+  FieldReader(std::span<InItem> items, Next n, bool blanks_are_zeros)
+      : cur(items), next(n), blank_zero(blanks_are_zeros) {}
+
+  InCursor cur;
+  Next next;
+  bool blank_zero = false;
+  std::string_view rec;
+  std::size_t pos = 0;
+  ReadStatus status = ReadStatus::Ok;
+  std::string bad_field;
+  std::string padded;  // a field that runs past the end of its record, blank-filled
+
+  // The next w columns of the record, read as if it were padded with blanks.
+  std::string_view field(int w) {
+    const std::size_t at = pos, n = static_cast<std::size_t>(w);
+    pos += n;
+    if (at + n <= rec.size()) return rec.substr(at, n);
+    padded.assign(n, ' ');
+    if (at < rec.size()) padded.replace(0, rec.size() - at, rec.substr(at));
+    return padded;
+  }
+  void skip(int n) { pos += static_cast<std::size_t>(n); }
+  bool new_record() {
+    pos = 0;
+    if (!next(rec)) {
+      status = ReadStatus::End;
+      return false;
+    }
+    return true;
+  }
+  bool ok() const { return status == ReadStatus::Ok; }
+
+  // An integer field of w columns into the current item; false (the status an error, the
+  // field kept) when it cannot be converted or does not fit.
+  bool take_int(int w) {
+    const std::string_view f = field(w);
+    std::int64_t v = 0;
+    if (!ParseIntField(f, blank_zero, v) || !StoreInt(cur.item(), cur.sub(), v)) {
+      status = ReadStatus::Error;
+      bad_field = std::string(f);
+      return false;
+    }
+    cur.advance();
+    return true;
+  }
+  // A character field of w columns (0: as wide as the text) into the current item.
+  void take_chars(int w) {
+    const InItem& it = cur.item();
+    int len;
+    char* dst;
+    if (it.kind() == InItem::Kind::Str) {
+      len = it.count();
+      dst = static_cast<char*>(it.ptr());
+    } else if (it.kind() == InItem::Kind::Chars) {
+      len = 1;
+      dst = static_cast<char*>(it.ptr()) + cur.sub();
+    } else {
+      throw std::logic_error("A descriptor with a non-character item");
+    }
+    TakeText(dst, len, w == 0 ? len : w);
+    cur.advance();
+  }
+  // Up to `left` character fields of w columns into the texts of one array (5A2 and the
+  // like) in one step; how many.
+  int take_texts(int w, int left) {
+    const InItem& it = cur.item();
+    const int len = it.length();
+    const int k = std::min(left, cur.left_in_item());
+    char* dst = static_cast<char*>(it.ptr()) + static_cast<std::size_t>(cur.sub()) * len;
+    for (int e = 0; e < k; ++e, dst += len) TakeText(dst, len, w == 0 ? len : w);
+    cur.advance(k);
+    return k;
+  }
+
+  // The next w columns into a text of len characters: its last len columns when w is
+  // wider, else the w columns followed by blanks.
+  void TakeText(char* dst, int len, int w) {
+    const std::string_view f = field(w);
+    if (w >= len) {
+      // Names and pairs of marks are a few characters: a loop is cheaper than a call.
+      const char* from = f.data() + (w - len);
+      for (int i = 0; i < len; ++i) dst[i] = from[i];
+    } else {
+      std::memcpy(dst, f.data(), static_cast<std::size_t>(w));
+      std::memset(dst + w, ' ', static_cast<std::size_t>(len - w));
+    }
+  }
+};
 
 // ---------------------------------------------------------------------------------------
 // Units
